@@ -1,0 +1,97 @@
+// Program selection, names, copies and the state chunk.
+#include <cstring>
+
+#include "plugin/siEffect.h"
+
+namespace {
+
+bool isProgram(int32_t program) { return program >= 0 && program < kProgramCount; }
+
+// Copies a record's name (at most 23 characters and the terminator), so the
+// caller's buffer of the interface's 24 bytes is never overrun.
+void copyName(const ProgramRecord& record, char* text) {
+    const size_t length = strnlen(record.name, kProgramNameSize - 1);
+    std::memcpy(text, record.name, length);
+    text[length] = '\0';
+}
+
+} // namespace
+
+// From the host, the constructor, or a MIDI program change inside the event
+// walk (with the lock already held on the audio thread).
+void siEffect::setProgram(int32_t program) {
+    if (!isProgram(program)) {
+        return;
+    }
+    curProgram.store(program);
+    // Each value goes back through setParameter, in index order: stored into
+    // the same record, routed to the engine, shown in the editor; Delay comes
+    // before Mode, so the Mode step recomputes the delay in the new mode.
+    ProgramRecord& record = programs->programs[program];
+    for (int32_t index = 0; index < kParameterCount; ++index) {
+        setParameter(index, record.value(index));
+    }
+}
+
+int32_t siEffect::getProgram() { return curProgram.load(std::memory_order_relaxed); }
+
+// The record operations below take the lock so that no reader sees a record
+// half written by a parameter write or a program change on another thread.
+void siEffect::setProgramName(char* name) {
+    EffectLockGuard guard(lock);
+    currentProgram().setName(name);
+}
+
+void siEffect::getProgramName(char* name) {
+    EffectLockGuard guard(lock);
+    copyName(currentProgram(), name);
+}
+
+bool siEffect::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
+    if (!isProgram(index)) {
+        return false;
+    }
+    EffectLockGuard guard(lock);
+    copyName(programs->programs[index], text);
+    return true;
+}
+
+bool siEffect::copyProgram(int32_t destination) {
+    if (!isProgram(destination)) {
+        return false;
+    }
+    EffectLockGuard guard(lock);
+    ProgramRecord& target = programs->programs[destination];
+    ProgramRecord& source = currentProgram();
+    if (&target != &source) {
+        target.copyFrom(source);
+    }
+    return true;
+}
+
+int32_t siEffect::getChunk(void** data, bool /*isPreset*/) {
+    EffectLockGuard guard(lock);
+    encodeChunk(currentProgram(), chunkBuffer);
+    *data = chunkBuffer.bytes;
+    return kChunkSize;
+}
+
+// Loads the host's bytes into the current program only: the engine and the
+// texts drawn from it follow at the next write or program selection.
+int32_t siEffect::setChunk(void* data, int32_t byteSize, bool /*isPreset*/) {
+    DecodedChunk decoded;
+    if (!decodeChunk(data, byteSize, decoded)) {
+        return 0;
+    }
+    EffectLockGuard guard(lock);
+    ProgramRecord& record = currentProgram();
+    for (int32_t index = 0; index < kParameterCount; ++index) {
+        record.setValue(index, decoded.values[index]);
+    }
+    record.setName(decoded.name);
+    return 0;
+}
+
+bool siEffect::beginSetProgram() { return false; }
+
+bool siEffect::endSetProgram() { return false; }

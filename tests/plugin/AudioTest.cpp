@@ -1,0 +1,137 @@
+// The audio entry points through the record: suspended state, replacing and
+// adding, reset on suspend, long host blocks, and the echo the engine makes.
+#include <cmath>
+
+#include "tests/plugin/ModuleFixture.h"
+
+namespace {
+
+using AudioTest = ModuleTest;
+
+// Settings under which one input impulse comes back as a clean echo of known
+// shape: mode 0, Delay 0 (2 samples), Depth 0, Dampen 0, Feedback 0.5 (gain 0),
+// Mix 1 (wet only).
+void setImpulseSettings(PluginInstance& instance) {
+    const float values[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0.0f};
+    for (int32_t i = 0; i < 8; ++i) {
+        instance.setParameter(i, values[i]);
+    }
+}
+
+// One block to let the depth and mix ramps reach their targets, then a
+// suspend and resume so the lines are silent and the delay sits at its goal.
+void settleAndReset(PluginInstance& instance) {
+    Stereo silence(512);
+    instance.processReplacing(silence.ptrs(), silence.ptrs(), silence.frames());
+    instance.suspend();
+    instance.resume();
+}
+
+TEST_F(AudioTest, SuspendedInstanceLeavesBuffersUntouched) {
+    auto instance = makeInstance(); // constructed, never resumed
+    Stereo in(64, 0.5f);
+    Stereo out(64, 0.125f);
+    instance->processReplacing(in.ptrs(), out.ptrs(), out.frames());
+    instance->process(in.ptrs(), out.ptrs(), out.frames());
+    for (int32_t i = 0; i < out.frames(); ++i) {
+        ASSERT_EQ(out.left[i], 0.125f);
+        ASSERT_EQ(out.right[i], 0.125f);
+    }
+    EXPECT_EQ(instance->sendMidi({{0, 0xC0, 3, 0}}), 0);
+    EXPECT_EQ(instance->program(), 0);
+}
+
+TEST_F(AudioTest, ImpulseComesBackAsTheDampedEcho) {
+    auto instance = makeRunning();
+    setImpulseSettings(*instance);
+    settleAndReset(*instance);
+    Stereo in(8);
+    in.left[0] = 1.0f;
+    Stereo out(8, 7.0f);
+    instance->processReplacing(in.ptrs(), out.ptrs(), out.frames());
+    // The DC blocker's first output is 0.998, then its tail; the wet signal
+    // enters the output with a minus sign.
+    const float expected[] = {0.0f, 0.0f, -0.998f, 0.001996f, 0.001992f};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(out.left[i], expected[i], 2e-6f) << "frame " << i;
+    }
+    EXPECT_GT(out.left[4], 0.0f);
+    EXPECT_LT(out.left[5], out.left[4]);
+    for (float r : out.right) {
+        EXPECT_EQ(r, 0.0f);
+    }
+}
+
+TEST_F(AudioTest, AddingAddsToWhatTheOutputHolds) {
+    auto replacing = makeRunning();
+    auto adding = makeRunning();
+    Stereo in(300);
+    for (int32_t i = 0; i < in.frames(); ++i) {
+        in.left[i] = std::sin(0.05f * i);
+        in.right[i] = std::cos(0.03f * i);
+    }
+    Stereo alone(300);
+    replacing->processReplacing(in.ptrs(), alone.ptrs(), alone.frames());
+    Stereo summed(300, 0.25f);
+    adding->process(in.ptrs(), summed.ptrs(), summed.frames());
+    for (int32_t i = 0; i < in.frames(); ++i) {
+        ASSERT_NEAR(summed.left[i], 0.25f + alone.left[i], 1e-6f) << i;
+        ASSERT_NEAR(summed.right[i], 0.25f + alone.right[i], 1e-6f) << i;
+    }
+}
+
+TEST_F(AudioTest, SuspendAndResumeEmptyTheLines) {
+    auto instance = makeRunning();
+    instance->setParameter(4, 0.9f); // long feedback tail
+    Stereo loud(2000, 0.8f);
+    instance->processReplacing(loud.ptrs(), loud.ptrs(), loud.frames());
+    instance->suspend();
+    instance->resume();
+    Stereo silence(4000);
+    instance->processReplacing(silence.ptrs(), silence.ptrs(), silence.frames());
+    for (int32_t i = 0; i < silence.frames(); ++i) {
+        ASSERT_EQ(silence.left[i], 0.0f) << i;
+        ASSERT_EQ(silence.right[i], 0.0f) << i;
+    }
+}
+
+TEST_F(AudioTest, LongHostBlocksEqualShortOnes) {
+    // Once the ramps have settled, one 10000-frame call (split inside the
+    // module at 4096) must sound exactly like ten calls of 1000 frames.
+    auto whole = makeRunning();
+    auto pieces = makeRunning();
+    for (auto* instance : {whole.get(), pieces.get()}) {
+        instance->setParameter(1, 0.5f);
+        instance->setParameter(2, 0.4f);
+        Stereo warmup(1000, 0.1f);
+        instance->processReplacing(warmup.ptrs(), warmup.ptrs(), warmup.frames());
+    }
+    Stereo in(10000);
+    for (int32_t i = 0; i < in.frames(); ++i) {
+        in.left[i] = std::sin(0.01f * i);
+        in.right[i] = std::sin(0.017f * i);
+    }
+    Stereo outWhole(10000);
+    whole->processReplacing(in.ptrs(), outWhole.ptrs(), in.frames());
+    Stereo outPieces(10000);
+    for (int32_t start = 0; start < in.frames(); start += 1000) {
+        float* inputs[2] = {in.left.data() + start, in.right.data() + start};
+        float* outputs[2] = {outPieces.left.data() + start, outPieces.right.data() + start};
+        pieces->processReplacing(inputs, outputs, 1000);
+    }
+    EXPECT_EQ(outWhole.left, outPieces.left);
+    EXPECT_EQ(outWhole.right, outPieces.right);
+}
+
+TEST_F(AudioTest, ZeroAndNegativeFrameCountsWriteNothing) {
+    auto instance = makeRunning();
+    Stereo out(16, 3.0f);
+    Stereo in(16, 1.0f);
+    instance->processReplacing(in.ptrs(), out.ptrs(), 0);
+    instance->process(in.ptrs(), out.ptrs(), -5);
+    for (float v : out.left) {
+        EXPECT_EQ(v, 3.0f);
+    }
+}
+
+} // namespace
