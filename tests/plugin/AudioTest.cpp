@@ -2,30 +2,11 @@
 // adding, reset on suspend, long host blocks, and the echo the engine makes.
 #include <cmath>
 
-#include "tests/plugin/ModuleFixture.h"
+#include "tests/plugin/EchoProbe.h"
 
 namespace {
 
 using AudioTest = ModuleTest;
-
-// Settings under which one input impulse comes back as a clean echo of known
-// shape: mode 0, Delay 0 (2 samples), Depth 0, Dampen 0, Feedback 0.5 (gain 0),
-// Mix 1 (wet only).
-void setImpulseSettings(PluginInstance& instance) {
-    const float values[] = {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0.0f};
-    for (int32_t i = 0; i < 8; ++i) {
-        instance.setParameter(i, values[i]);
-    }
-}
-
-// One block to let the depth and mix ramps reach their targets, then a
-// suspend and resume so the lines are silent and the delay sits at its goal.
-void settleAndReset(PluginInstance& instance) {
-    Stereo silence(512);
-    instance.processReplacing(silence.ptrs(), silence.ptrs(), silence.frames());
-    instance.suspend();
-    instance.resume();
-}
 
 TEST_F(AudioTest, SuspendedInstanceLeavesBuffersUntouched) {
     auto instance = makeInstance(); // constructed, never resumed
@@ -43,7 +24,7 @@ TEST_F(AudioTest, SuspendedInstanceLeavesBuffersUntouched) {
 
 TEST_F(AudioTest, ImpulseComesBackAsTheDampedEcho) {
     auto instance = makeRunning();
-    setImpulseSettings(*instance);
+    setEchoSettings(*instance, 0.0f, 0.0f); // mode 0, Delay 0: 2 samples
     settleAndReset(*instance);
     Stereo in(8);
     in.left[0] = 1.0f;

@@ -58,6 +58,34 @@ private:
 
 inline PluginModule* ModuleTest::module = nullptr;
 
+// An event list a test owns, so it can look at the order the effect left the
+// host's pointer array in.
+struct EventList {
+    explicit EventList(std::vector<VstMidiEvent> list) : events(std::move(list)) {
+        bytes.resize(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
+        header()->numEvents = static_cast<int32_t>(events.size());
+        for (size_t i = 0; i < events.size(); ++i) {
+            header()->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        }
+    }
+    VstEvents* header() { return reinterpret_cast<VstEvents*>(bytes.data()); }
+    const VstMidiEvent* at(size_t i) { return reinterpret_cast<VstMidiEvent*>(header()->events[i]); }
+    std::vector<VstMidiEvent> events;
+    std::vector<unsigned char> bytes;
+};
+
+inline VstMidiEvent midiEvent(int32_t deltaFrames, int status, int data1, int data2,
+                              int32_t type = kVstMidiType) {
+    VstMidiEvent event{};
+    event.type = type;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.deltaFrames = deltaFrames;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    return event;
+}
+
 // Two channels of audio and the pointer array a host passes.
 struct Stereo {
     explicit Stereo(size_t frames, float fill = 0.0f) : left(frames, fill), right(frames, fill) {
