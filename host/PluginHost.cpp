@@ -119,10 +119,9 @@ std::vector<HostRequest> HostState::requests() const {
 
 size_t HostState::count(int32_t opcode) const {
     std::lock_guard<std::mutex> guard(mutex);
-    return static_cast<size_t>(std::count_if(received.begin(), received.end(),
-                                             [opcode](const HostRequest& request) {
-                                                 return request.opcode == opcode;
-                                             }));
+    return static_cast<size_t>(
+        std::count_if(received.begin(), received.end(),
+                      [opcode](const HostRequest& request) { return request.opcode == opcode; }));
 }
 
 void HostState::clearRequests() {
@@ -219,14 +218,18 @@ std::unique_ptr<PluginInstance> PluginInstance::create(PluginModule& module, std
     return instance;
 }
 
-PluginInstance::~PluginInstance() { close(); }
+PluginInstance::~PluginInstance() {
+    close();
+}
 
 intptr_t PluginInstance::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {
     return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 
-void PluginInstance::open() { dispatch(effOpen); }
+void PluginInstance::open() {
+    dispatch(effOpen);
+}
 
 void PluginInstance::close() {
     if (closed || record == nullptr) {
@@ -246,15 +249,21 @@ void PluginInstance::setBlockSize(int32_t size) {
     dispatch(effSetBlockSize, 0, size);
 }
 
-void PluginInstance::resume() { dispatch(effMainsChanged, 0, 1); }
+void PluginInstance::resume() {
+    dispatch(effMainsChanged, 0, 1);
+}
 
-void PluginInstance::suspend() { dispatch(effMainsChanged, 0, 0); }
+void PluginInstance::suspend() {
+    dispatch(effMainsChanged, 0, 0);
+}
 
 void PluginInstance::setParameter(int32_t index, float value) {
     record->setParameter(record, index, value);
 }
 
-float PluginInstance::getParameter(int32_t index) { return record->getParameter(record, index); }
+float PluginInstance::getParameter(int32_t index) {
+    return record->getParameter(record, index);
+}
 
 std::string PluginInstance::text(int32_t opcode, int32_t index) {
     char buffer[kTextBuffer] = {};
@@ -263,7 +272,9 @@ std::string PluginInstance::text(int32_t opcode, int32_t index) {
     return buffer;
 }
 
-std::string PluginInstance::parameterName(int32_t index) { return text(effGetParamName, index); }
+std::string PluginInstance::parameterName(int32_t index) {
+    return text(effGetParamName, index);
+}
 
 std::string PluginInstance::parameterLabel(int32_t index) {
     return text(effGetParamLabel, index);
@@ -273,11 +284,17 @@ std::string PluginInstance::parameterDisplay(int32_t index) {
     return text(effGetParamDisplay, index);
 }
 
-int32_t PluginInstance::program() { return static_cast<int32_t>(dispatch(effGetProgram)); }
+int32_t PluginInstance::program() {
+    return static_cast<int32_t>(dispatch(effGetProgram));
+}
 
-void PluginInstance::setProgram(int32_t program) { dispatch(effSetProgram, 0, program); }
+void PluginInstance::setProgram(int32_t program) {
+    dispatch(effSetProgram, 0, program);
+}
 
-std::string PluginInstance::programName() { return text(effGetProgramName); }
+std::string PluginInstance::programName() {
+    return text(effGetProgramName);
+}
 
 void PluginInstance::setProgramName(const std::string& name) {
     std::vector<char> buffer(name.begin(), name.end());
@@ -310,11 +327,17 @@ intptr_t PluginInstance::setChunk(const std::vector<unsigned char>& bytes, bool 
                     copy.empty() ? nullptr : copy.data());
 }
 
-std::string PluginInstance::effectName() { return text(effGetEffectName); }
+std::string PluginInstance::effectName() {
+    return text(effGetEffectName);
+}
 
-std::string PluginInstance::vendorString() { return text(effGetVendorString); }
+std::string PluginInstance::vendorString() {
+    return text(effGetVendorString);
+}
 
-std::string PluginInstance::productString() { return text(effGetProductString); }
+std::string PluginInstance::productString() {
+    return text(effGetProductString);
+}
 
 intptr_t PluginInstance::canDo(const char* capability) {
     return dispatch(effCanDo, 0, 0, const_cast<char*>(capability));

@@ -8,8 +8,8 @@
 #include "params/ProgramBank.h"
 
 // Offset of each field in the chunk.
-constexpr int kChunkValuesOffset = 0;  // eight IEEE single-precision floats, index order
-constexpr int kChunkNameOffset = 32;   // name, zero-terminated within its 24 bytes
+constexpr int kChunkValuesOffset = 0; // eight IEEE single-precision floats, index order
+constexpr int kChunkNameOffset = 32;  // name, zero-terminated within its 24 bytes
 constexpr int kChunkSize = kChunkNameOffset + kProgramNameSize;
 static_assert(kChunkValuesOffset + kParameterCount * 4 == kChunkNameOffset,
               "the values fill the bytes before the name");

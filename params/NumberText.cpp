@@ -9,7 +9,9 @@ constexpr int kBudget = 6; // sign, integer digits, point and fraction digits to
 constexpr const char* kHuge = " Huge!  ";
 
 // floor(fmod(x, 10)) as a character; x is finite and not negative here.
-char digitOf(double x) { return static_cast<char>('0' + static_cast<int>(std::floor(std::fmod(x, 10.0)))); }
+char digitOf(double x) {
+    return static_cast<char>('0' + static_cast<int>(std::floor(std::fmod(x, 10.0))));
+}
 
 } // namespace
 

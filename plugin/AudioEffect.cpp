@@ -5,7 +5,9 @@
 
 namespace {
 
-AudioEffect* effectOf(AEffect* record) { return static_cast<AudioEffect*>(record->object); }
+AudioEffect* effectOf(AEffect* record) {
+    return static_cast<AudioEffect*>(record->object);
+}
 
 // The record's entry points. A host calls them with the record it got from
 // the entry point; `object` leads back to the effect.
@@ -43,7 +45,9 @@ float VSTCALL getParameterEntry(AEffect* record, int32_t index) {
 
 } // namespace
 
-AEffEditor::AEffEditor(AudioEffect* owner) : effect(owner) { owner->setEditor(this); }
+AEffEditor::AEffEditor(AudioEffect* owner) : effect(owner) {
+    owner->setEditor(this);
+}
 
 AudioEffect::AudioEffect(audioMasterCallback host, int32_t programCount, int32_t parameterCount)
     : audioMaster(host), numPrograms(programCount), numParams(parameterCount) {
@@ -63,7 +67,9 @@ AudioEffect::AudioEffect(audioMasterCallback host, int32_t programCount, int32_t
     cEffect.version = 1;
 }
 
-AudioEffect::~AudioEffect() { delete editor; }
+AudioEffect::~AudioEffect() {
+    delete editor;
+}
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
     editor = newEditor;

@@ -51,9 +51,7 @@ public:
 
     // State chunks: the effect hands out a pointer it keeps valid.
     virtual int32_t getChunk(void** /*data*/, bool /*isPreset*/) { return 0; }
-    virtual int32_t setChunk(void* /*data*/, int32_t /*byteSize*/, bool /*isPreset*/) {
-        return 0;
-    }
+    virtual int32_t setChunk(void* /*data*/, int32_t /*byteSize*/, bool /*isPreset*/) { return 0; }
 
     virtual void setSampleRate(float rate) { sampleRate.store(rate); }
     virtual void setBlockSize(int32_t size) { blockSize.store(size); }

@@ -1,7 +1,6 @@
 #include "plugin/AudioEffect.h"
 
-AudioEffectX::AudioEffectX(audioMasterCallback host, int32_t programCount,
-                           int32_t parameterCount)
+AudioEffectX::AudioEffectX(audioMasterCallback host, int32_t programCount, int32_t parameterCount)
     : AudioEffect(host, programCount, parameterCount) {}
 
 intptr_t AudioEffectX::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -17,9 +16,13 @@ VstTimeInfo* AudioEffectX::getTimeInfo(int32_t filter) {
     return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
 }
 
-bool AudioEffectX::beginEdit(int32_t index) { return callHost(audioMasterBeginEdit, index) != 0; }
+bool AudioEffectX::beginEdit(int32_t index) {
+    return callHost(audioMasterBeginEdit, index) != 0;
+}
 
-bool AudioEffectX::endEdit(int32_t index) { return callHost(audioMasterEndEdit, index) != 0; }
+bool AudioEffectX::endEdit(int32_t index) {
+    return callHost(audioMasterEndEdit, index) != 0;
+}
 
 int32_t AudioEffectX::getPlugCategory() {
     return (cEffect.flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategUnknown;
@@ -38,8 +41,7 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     case effGetNumProgramCategories:
         return getNumCategories();
     case effGetProgramNameIndexed:
-        return text != nullptr &&
-                       getProgramNameIndexed(static_cast<int32_t>(value), index, text)
+        return text != nullptr && getProgramNameIndexed(static_cast<int32_t>(value), index, text)
                    ? 1
                    : 0;
     case effCopyProgram:
@@ -51,9 +53,8 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         outputConnected(index, value != 0);
         return 1;
     case effGetInputProperties:
-        return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr))
-                   ? 1
-                   : 0;
+        return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1
+                                                                                                : 0;
     case effGetOutputProperties:
         return ptr != nullptr && getOutputProperties(index, static_cast<VstPinProperties*>(ptr))
                    ? 1

@@ -31,5 +31,7 @@ extern "C" QUARN_EXPORT AEffect* VSTCALL VSTPluginMain(audioMasterCallback host)
 // Older hosts look for "main". A C++ function cannot carry that name, so a
 // second entry takes it as its assembler name.
 extern "C" QUARN_EXPORT AEffect* quarnMainEntry(audioMasterCallback host) __asm__("main");
-extern "C" AEffect* quarnMainEntry(audioMasterCallback host) { return VSTPluginMain(host); }
+extern "C" AEffect* quarnMainEntry(audioMasterCallback host) {
+    return VSTPluginMain(host);
+}
 #endif

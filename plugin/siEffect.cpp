@@ -28,9 +28,13 @@ siEffect::siEffect(audioMasterCallback host) : AudioEffectX(host, kProgramCount,
     suspend();
 }
 
-siEffect::~siEffect() { delete programs; }
+siEffect::~siEffect() {
+    delete programs;
+}
 
-ProgramRecord& siEffect::currentProgram() { return programs->programs[getProgram()]; }
+ProgramRecord& siEffect::currentProgram() {
+    return programs->programs[getProgram()];
+}
 
 void siEffect::publishShownValues() {
     const float values[] = {engine.delayTarget, engine.rateHz,   engine.depthTarget,
@@ -43,9 +47,13 @@ void siEffect::publishShownValues() {
     }
 }
 
-int32_t siEffect::open() { return 0; }
+int32_t siEffect::open() {
+    return 0;
+}
 
-int32_t siEffect::close() { return 0; }
+int32_t siEffect::close() {
+    return 0;
+}
 
 template <bool adding>
 void siEffect::render(float** inputs, float** outputs, int32_t sampleFrames) {

@@ -58,7 +58,9 @@ int32_t siEffect::processEvents(VstEvents* events) {
 }
 
 // Before the lock: the only host call on the audio path.
-VstTimeInfo* siEffect::fetchTempo() { return getTimeInfo(kVstTempoValid); }
+VstTimeInfo* siEffect::fetchTempo() {
+    return getTimeInfo(kVstTempoValid);
+}
 
 // Under the lock, in the same span as the block's kernel run. The record's
 // flags are not consulted; a tempo that is not a positive finite number is

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kDisplayTextSize = 32; // the editor's readout buffer; every text is far shorter
 
-bool isParameter(int32_t index) { return index >= 0 && index < kParameterCount; }
+bool isParameter(int32_t index) {
+    return index >= 0 && index < kParameterCount;
+}
 
 // round(x), halves to even, for a value formed in double precision. Values
 // beyond the integer range (from hostile parameter values) saturate.
@@ -84,7 +86,9 @@ void siEffect::getParameterName(int32_t index, char* text) {
 }
 
 // The unit is part of the value text.
-void siEffect::getParameterLabel(int32_t /*index*/, char* label) { label[0] = '\0'; }
+void siEffect::getParameterLabel(int32_t /*index*/, char* label) {
+    label[0] = '\0';
+}
 
 void siEffect::getParameterDisplay(int32_t index, char* text) {
     if (!isParameter(index)) {
@@ -138,4 +142,6 @@ void siEffect::getParameterDisplay(int32_t index, char* text) {
     }
 }
 
-void siEffect::float2string(float value, char* text) { formatNumber(value, text); }
+void siEffect::float2string(float value, char* text) {
+    formatNumber(value, text);
+}

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool isProgram(int32_t program) { return program >= 0 && program < kProgramCount; }
+bool isProgram(int32_t program) {
+    return program >= 0 && program < kProgramCount;
+}
 
 // Copies a record's name (at most 23 characters and the terminator), so the
 // caller's buffer of the interface's 24 bytes is never overrun.
@@ -33,7 +35,9 @@ void siEffect::setProgram(int32_t program) {
     }
 }
 
-int32_t siEffect::getProgram() { return curProgram.load(std::memory_order_relaxed); }
+int32_t siEffect::getProgram() {
+    return curProgram.load(std::memory_order_relaxed);
+}
 
 // The record operations below take the lock so that no reader sees a record
 // half written by a parameter write or a program change on another thread.
@@ -92,6 +96,10 @@ int32_t siEffect::setChunk(void* data, int32_t byteSize, bool /*isPreset*/) {
     return 0;
 }
 
-bool siEffect::beginSetProgram() { return false; }
+bool siEffect::beginSetProgram() {
+    return false;
+}
 
-bool siEffect::endSetProgram() { return false; }
+bool siEffect::endSetProgram() {
+    return false;
+}

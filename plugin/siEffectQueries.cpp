@@ -17,7 +17,9 @@ void copyText(char* text, const char* literal) {
     std::memcpy(text, literal, std::strlen(literal) + 1);
 }
 
-bool isSampleRate(float rate) { return std::isfinite(rate) && rate > 0.0f; }
+bool isSampleRate(float rate) {
+    return std::isfinite(rate) && rate > 0.0f;
+}
 
 } // namespace
 
@@ -31,7 +33,9 @@ void siEffect::setSampleRate(float rate) {
     engine.setSampleRate(rate);
 }
 
-void siEffect::setBlockSize(int32_t size) { blockSize.store(size); }
+void siEffect::setBlockSize(int32_t size) {
+    blockSize.store(size);
+}
 
 // Announces both to the base only; the engine keeps its rate, and a later
 // setSampleRate with the same rate therefore does not reach it either.
@@ -53,11 +57,17 @@ void siEffect::resume() {
     suspended.store(false, std::memory_order_release);
 }
 
-bool siEffect::canParameterBeAutomated(int32_t /*index*/) { return true; }
+bool siEffect::canParameterBeAutomated(int32_t /*index*/) {
+    return true;
+}
 
-float siEffect::getChannelParameter(int32_t /*channel*/, int32_t /*index*/) { return 0.0f; }
+float siEffect::getChannelParameter(int32_t /*channel*/, int32_t /*index*/) {
+    return 0.0f;
+}
 
-int32_t siEffect::getNumCategories() { return 1; }
+int32_t siEffect::getNumCategories() {
+    return 1;
+}
 
 void siEffect::inputConnected(int32_t /*index*/, bool /*connected*/) {}
 
@@ -81,17 +91,23 @@ int32_t siEffect::getPlugCategory() {
     return (cEffect.flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategUnknown;
 }
 
-bool siEffect::processVariableIo(void* /*varIo*/) { return false; }
+bool siEffect::processVariableIo(void* /*varIo*/) {
+    return false;
+}
 
 // Soft bypass is not offered; the host bypasses by not calling us.
-bool siEffect::setBypass(bool /*onOff*/) { return false; }
+bool siEffect::setBypass(bool /*onOff*/) {
+    return false;
+}
 
 bool siEffect::getEffectName(char* name) {
     copyText(name, kEffectName);
     return true;
 }
 
-bool siEffect::getErrorText(char* /*text*/) { return false; }
+bool siEffect::getErrorText(char* /*text*/) {
+    return false;
+}
 
 bool siEffect::getVendorString(char* text) {
     copyText(text, kVendorName);
@@ -103,7 +119,9 @@ bool siEffect::getProductString(char* text) {
     return true;
 }
 
-int32_t siEffect::getVendorVersion() { return 1; }
+int32_t siEffect::getVendorVersion() {
+    return 1;
+}
 
 int32_t siEffect::canDo(char* text) {
     for (const char* capability : kCapabilities) {
@@ -114,16 +132,26 @@ int32_t siEffect::canDo(char* text) {
     return -1;
 }
 
-bool siEffect::setViewPosition(int32_t /*x*/, int32_t /*y*/) { return false; }
+bool siEffect::setViewPosition(int32_t /*x*/, int32_t /*y*/) {
+    return false;
+}
 
-int32_t siEffect::getGetTailSize() { return 0; }
+int32_t siEffect::getGetTailSize() {
+    return 0;
+}
 
-bool siEffect::getParameterProperties(int32_t /*index*/, void* /*properties*/) { return false; }
+bool siEffect::getParameterProperties(int32_t /*index*/, void* /*properties*/) {
+    return false;
+}
 
 // Keys go to the editor (which takes them all).
-bool siEffect::keysRequired() { return true; }
+bool siEffect::keysRequired() {
+    return true;
+}
 
-int32_t siEffect::getVstVersion() { return 2200; }
+int32_t siEffect::getVstVersion() {
+    return 2200;
+}
 
 // From the editor, on the user-interface thread, around a mouse gesture.
 bool siEffect::beginEdit(int32_t index) {

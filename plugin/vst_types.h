@@ -42,9 +42,9 @@ struct AEffect {
     int32_t numParams;
     int32_t numInputs;
     int32_t numOutputs;
-    int32_t flags;    // EffectFlags
-    intptr_t resvd1;  // reserved for the host
-    intptr_t resvd2;  // reserved for the host
+    int32_t flags;   // EffectFlags
+    intptr_t resvd1; // reserved for the host
+    intptr_t resvd2; // reserved for the host
     int32_t initialDelay;
     int32_t realQualities;
     int32_t offQualities;

@@ -82,7 +82,7 @@ TEST_F(EffectObjectTest, ProgramSelectionSkipsOnlyTheDraggedParameter) {
     effect->beginEdit(4);
     effect->setParameterAutomated(4, 0.25f);
     effect->setProgram(3);
-    EXPECT_EQ(display(4), "-50%"); // the engine keeps the dragged value
+    EXPECT_EQ(display(4), "-50%");            // the engine keeps the dragged value
     EXPECT_EQ(effect->getParameter(4), 1.0f); // the new record keeps its own
     effect->setParameterAutomated(4, 0.75f);  // the next move stores into it
     EXPECT_EQ(effect->getParameter(4), 0.75f);

@@ -7,8 +7,8 @@ using EntryPointTest = ModuleTest;
 
 TEST_F(EntryPointTest, HostWithoutVersionGetsNoEffect) {
     std::string error;
-    auto instance = PluginInstance::create(
-        *module, error, [](HostState& host) { host.setVersion(0); });
+    auto instance =
+        PluginInstance::create(*module, error, [](HostState& host) { host.setVersion(0); });
     EXPECT_EQ(instance, nullptr);
 }
 

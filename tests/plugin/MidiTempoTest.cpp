@@ -34,10 +34,10 @@ TEST_F(MidiTempoTest, LatestNoteOnInFrameOrderSetsTheNote) {
 
 TEST_F(MidiTempoTest, EventsThatChangeNothing) {
     auto instance = makeEchoInstance(*this, makeRunning(), kMidiNoteMode);
-    EventList list({midiEvent(0, 0x90, 72, 0),      // note-on with velocity 0
-                    midiEvent(1, 0x80, 72, 64),     // note-off
-                    midiEvent(2, 0xB0, 7, 100),     // controller
-                    midiEvent(3, 0xE0, 0, 64)});    // pitch bend
+    EventList list({midiEvent(0, 0x90, 72, 0),   // note-on with velocity 0
+                    midiEvent(1, 0x80, 72, 64),  // note-off
+                    midiEvent(2, 0xB0, 7, 100),  // controller
+                    midiEvent(3, 0xE0, 0, 64)}); // pitch bend
     EXPECT_EQ(instance->processEvents(list.header()), 1);
     EXPECT_NEAR(echoCentre(impulseResponse(*instance, 400)), 168.56, 0.05); // note 60 still
 }

@@ -51,7 +51,7 @@ protected:
 
 private:
     static void expectCreated(const std::unique_ptr<PluginInstance>& instance,
-                                const std::string& error) {
+                              const std::string& error) {
         ASSERT_NE(instance, nullptr) << error;
     }
 };
@@ -69,7 +69,9 @@ struct EventList {
         }
     }
     VstEvents* header() { return reinterpret_cast<VstEvents*>(bytes.data()); }
-    const VstMidiEvent* at(size_t i) { return reinterpret_cast<VstMidiEvent*>(header()->events[i]); }
+    const VstMidiEvent* at(size_t i) {
+        return reinterpret_cast<VstMidiEvent*>(header()->events[i]);
+    }
     std::vector<VstMidiEvent> events;
     std::vector<unsigned char> bytes;
 };

@@ -15,8 +15,8 @@ TEST_F(QueriesTest, CanDoAnswersExactlyThreeTexts) {
         const char* text;
         intptr_t answer;
     } cases[] = {
-        {"receiveVstEvents", 1},  {"receiveVstMidiEvent", 1}, {"plugAsSend", 1},
-        {"sendVstEvents", -1},    {"ReceiveVstEvents", -1},   {"", -1},
+        {"receiveVstEvents", 1},   {"receiveVstMidiEvent", 1}, {"plugAsSend", 1},
+        {"sendVstEvents", -1},     {"ReceiveVstEvents", -1},   {"", -1},
         {"receiveVstEvents ", -1}, {"receiveVstTimeInfo", -1},
     };
     for (const auto& c : cases) {
@@ -38,8 +38,10 @@ TEST_F(QueriesTest, PinProperties) {
     }
     const struct {
         int32_t opcode, pin;
-    } refused[] = {{effGetOutputProperties, 2}, {effGetOutputProperties, -1},
-                   {effGetInputProperties, 0},  {effGetInputProperties, 1}};
+    } refused[] = {{effGetOutputProperties, 2},
+                   {effGetOutputProperties, -1},
+                   {effGetInputProperties, 0},
+                   {effGetInputProperties, 1}};
     for (const auto& r : refused) {
         VstPinProperties properties;
         std::memset(&properties, 0x5A, sizeof(properties));
@@ -58,10 +60,10 @@ TEST_F(QueriesTest, NamesVersionsAndFixedAnswers) {
         int32_t opcode;
         intptr_t answer;
     } cases[] = {
-        {effKeysRequired, 0},   {effGetVendorVersion, 1},  {effGetVstVersion, 2200},
-        {effGetTailSize, 0},    {effGetPlugCategory, 0},   {effGetNumProgramCategories, 1},
-        {effProcessVarIo, 0},   {effSetViewPosition, 0},   {effConnectInput, 1},
-        {effConnectOutput, 1},  {effGetParameterProperties, 0},
+        {effKeysRequired, 0},  {effGetVendorVersion, 1},       {effGetVstVersion, 2200},
+        {effGetTailSize, 0},   {effGetPlugCategory, 0},        {effGetNumProgramCategories, 1},
+        {effProcessVarIo, 0},  {effSetViewPosition, 0},        {effConnectInput, 1},
+        {effConnectOutput, 1}, {effGetParameterProperties, 0},
     };
     for (const auto& c : cases) {
         char scratch[256] = {};
