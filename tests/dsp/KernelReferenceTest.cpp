@@ -1,0 +1,234 @@
+#include "EngineTestSupport.h"
+
+#include "dsp/SineTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// A plain reading of the block processing, one step after the other, on the
+// engine's own fields: single-precision state, single-precision arithmetic in
+// the order written, library rounding and loops where the kernel has masks and
+// vector code. The optimised kernel must agree with it within single-precision
+// rounding.
+
+int roundHalfEven(float x) {
+    return static_cast<int>(std::nearbyint(x));
+}
+
+void referenceFillModulation(DelayEngine& e, int frames) {
+    const float* table = sineTable().values;
+    if (frames > 0) {
+        const float phaseStep = (e.phaseTarget - e.phaseSmoothed) / frames;
+        for (int k = 0; k < frames; ++k) {
+            e.modL[k] = table[roundHalfEven(e.lfoPhase) & 16383];
+            e.modR[k] = table[roundHalfEven(e.lfoPhase + e.phaseSmoothed) & 16383];
+            e.lfoPhase += e.lfoIncrement;
+            e.phaseSmoothed += phaseStep;
+        }
+    }
+    while (e.lfoPhase >= 16384.0f) {
+        e.lfoPhase -= 16384.0f;
+    }
+}
+
+float referenceRead(const float* line, int writeIndex, float pos) {
+    const int ip = roundHalfEven(pos);
+    float frac = pos - static_cast<float>(ip);
+    int n = writeIndex + ip;
+    if (n < 0 || frac < 0.0f) {
+        n = n - 1;
+        frac = frac + 1.0f;
+    }
+    while (n < 0) {
+        n += 65536;
+    }
+    const int j = n % 65536;
+    const float y0 = line[j == 0 ? 65535 : j - 1];
+    const float y1 = line[j];
+    const float y2 = line[j == 65535 ? 0 : j + 1];
+    const float y3 = line[j >= 65534 ? j + 2 - 65536 : j + 2];
+    const float L = (frac * frac - 1.0f) * 0.16666667f;
+    const float M = (frac + 1.0f) * 0.5f;
+    return y1 +
+           frac * ((3.0f * L - frac) * y1 + (M - 3.0f * L) * y2 + (M - 1.0f - L) * y0 + L * y3);
+}
+
+float referenceFilter(float y, const DelayEngine& e, float& dampIn, float& dampOut, float& dcOut) {
+    const float u = e.dampGain * y;
+    const float q = e.dampCoeff * (dampIn + dampOut) + u;
+    float w = 0.99800003f * (dcOut + q - dampOut);
+    if (-1e-8 < w && w < 1e-8) {
+        w = 0.0f;
+    }
+    dampOut = q;
+    dcOut = w;
+    dampIn = u;
+    return w;
+}
+
+void flush(float& x) {
+    if (-1e-8 < x && x < 1e-8) {
+        x = 0.0f;
+    }
+}
+
+void referenceRender(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
+                     int frames, bool adding) {
+    referenceFillModulation(e, frames);
+    const float goal = 65536.0f - e.delayTarget;
+    if (frames > 0) {
+        const float mixStep = (e.mixTarget - e.mixSmoothed) / frames;
+        const float depthStep = (e.depthTarget - e.depthSmoothed) / frames;
+        for (int i = 0; i < frames; ++i) {
+            e.readOffset += (goal - e.readOffset) * 0.000099999997f;
+            const float yL =
+                referenceRead(e.lineL, e.writeIndex, e.readOffset - e.depthSmoothed * e.modL[i]);
+            const float yR =
+                referenceRead(e.lineR, e.writeIndex, e.readOffset - e.depthSmoothed * e.modR[i]);
+            const float wL = referenceFilter(yL, e, e.dampInL, e.dampOutL, e.dcOutL);
+            const float wR = referenceFilter(yR, e, e.dampInR, e.dampOutR, e.dcOutR);
+            const float xL = inL[i];
+            const float xR = inR[i];
+            const float oL = outL[i];
+            const float oR = outR[i];
+            e.lineL[e.writeIndex] = e.feedback * wL + xL;
+            e.lineR[e.writeIndex] = e.feedback * wR + xR;
+            e.writeIndex = (e.writeIndex + 1) & 65535;
+            const float m = e.mixSmoothed;
+            if (adding) {
+                outL[i] = (oL - wL) + (xL + wL) * m;
+                outR[i] = (oR - wR) + (xR + wR) * m;
+            } else {
+                outL[i] = (xL + wL) * m - wL;
+                outR[i] = (xR + wR) * m - wR;
+            }
+            e.mixSmoothed += mixStep;
+            e.depthSmoothed += depthStep;
+        }
+    }
+    flush(e.dampOutR);
+    flush(e.dampOutL);
+    flush(e.dcOutR);
+    flush(e.dcOutL);
+}
+
+struct Scenario {
+    const char* name;
+    float sampleRate;
+    int mode;
+    float note;
+    Settings settings;
+    float laterDelay; // Delay set again after the third block
+};
+
+Settings makeSettings(float delay, float rate, float depth, float phase, float feedback,
+                      float dampen, float mix) {
+    Settings s;
+    s.delay = delay;
+    s.rate = rate;
+    s.depth = depth;
+    s.phase = phase;
+    s.feedback = feedback;
+    s.dampen = dampen;
+    s.mix = mix;
+    return s;
+}
+
+const Scenario kScenarios[] = {
+    // Delay glide under modulation, strong feedback and damping.
+    {"glide", 44100, 0, 60, makeSettings(0.3f, 0.8f, 0.7f, 0.6f, 0.95f, 0.4f, 0.35f), 0.05f},
+    // 65535 samples plus up to 3840 of modulation: the read point wraps behind
+    // the write index, where n turns negative.
+    {"beyond the line", 96000, 0, 60, makeSettings(1.0f, 1.0f, 1.0f, 1.0f, 0.1f, 0.9f, 0.6f), 1.0f},
+    // The shortest delay, 2 samples: reads meet the samples the frames just
+    // before wrote.
+    {"shortest delay", 44100, 0, 60, makeSettings(0.0f, 0.9f, 0.1f, 0.8f, 0.9f, 0.2f, 0.5f), 0.02f},
+    // A short delay (one period of a high note) with fast modulation and
+    // inverted feedback.
+    {"midi note", 44100, 4, 84, makeSettings(0.7f, 1.0f, 0.2f, 0.3f, 0.02f, 0.1f, 0.8f), 0.2f},
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* os) {
+    *os << scenario.name;
+}
+
+class KernelReference : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(KernelReference, OptimisedKernelMatchesThePlainReading) {
+    const Scenario& scenario = GetParam();
+    const auto engine = makeEngine();
+    engine->setSampleRate(scenario.sampleRate);
+    engine->note = scenario.note;
+    applySettings(*engine, scenario.settings);
+    engine->mode = scenario.mode;
+    engine->setDelay(scenario.settings.delay);
+    engine->reset();
+    // Start from a full history so that every read position meets data.
+    const std::vector<float> historyL = noise(kLineLength, 101);
+    const std::vector<float> historyR = noise(kLineLength, 102);
+    std::copy(historyL.begin(), historyL.end(), engine->lineL);
+    std::copy(historyR.begin(), historyR.end(), engine->lineR);
+    engine->writeIndex = 65000; // the write index wraps during the run
+    const auto reference = copyEngine(*engine);
+
+    const int blocks[] = {512, 1, 4096, 300, 77, 1000, 2, 512};
+    int seed = 200;
+    int frameCount = 0;
+    for (int b = 0; b < static_cast<int>(std::size(blocks)); ++b) {
+        const int frames = blocks[b];
+        const bool adding = b % 2 == 1;
+        const std::vector<float> inL = noise(frames, seed++);
+        const std::vector<float> inR = noise(frames, seed++);
+        const std::vector<float> start = noise(frames, seed++);
+        std::vector<float> outL = start, outR = start, refL = start, refR = start;
+        if (adding) {
+            engine->renderAdding(inL.data(), inR.data(), outL.data(), outR.data(), frames);
+        } else {
+            engine->renderReplacing(inL.data(), inR.data(), outL.data(), outR.data(), frames);
+        }
+        referenceRender(*reference, inL.data(), inR.data(), refL.data(), refR.data(), frames,
+                        adding);
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_NEAR(outL[i], refL[i], 1e-5f) << "block " << b << " frame " << i;
+            ASSERT_NEAR(outR[i], refR[i], 1e-5f) << "block " << b << " frame " << i;
+        }
+        frameCount += frames;
+        if (b == 2) {
+            engine->setDelay(scenario.laterDelay);
+            reference->setDelay(scenario.laterDelay);
+        }
+    }
+    EXPECT_GT(frameCount, 6000);
+    EXPECT_EQ(engine->writeIndex, reference->writeIndex);
+    EXPECT_EQ(engine->readOffset, reference->readOffset);
+    EXPECT_EQ(engine->lfoPhase, reference->lfoPhase);
+    EXPECT_EQ(engine->phaseSmoothed, reference->phaseSmoothed);
+    EXPECT_EQ(engine->depthSmoothed, reference->depthSmoothed);
+    EXPECT_EQ(engine->mixSmoothed, reference->mixSmoothed);
+    EXPECT_NEAR(engine->dcOutL, reference->dcOutL, 1e-5f);
+    EXPECT_NEAR(engine->dcOutR, reference->dcOutR, 1e-5f);
+    EXPECT_NEAR(engine->dampOutL, reference->dampOutL, 1e-5f);
+    EXPECT_NEAR(engine->dampOutR, reference->dampOutR, 1e-5f);
+    float largest = 0.0f;
+    for (int i = 0; i < kLineLength; ++i) {
+        largest = std::max(largest, std::fabs(engine->lineL[i] - reference->lineL[i]));
+        largest = std::max(largest, std::fabs(engine->lineR[i] - reference->lineR[i]));
+    }
+    EXPECT_LT(largest, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, KernelReference, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+} // namespace
