@@ -1,0 +1,9 @@
+// The background of a text readout. The readout is 9 rows tall and its
+// background bitmap 8: the readout's bottom row repeats the bitmap's last row,
+// so the box looks the same whatever the window system would leave under a
+// copy reaching past the bitmap. Called from the readout's paint handler.
+#pragma once
+
+#include "platform/winapi/winapi.h"
+
+void drawReadoutBackground(HDC dc);

@@ -1,0 +1,106 @@
+// Test and display hooks of the headless layer: pointer input by position,
+// pumping the queue, and reading the composed surfaces back.
+#include "platform/winapi/testing.h"
+#include "platform/winapi/layer.h"
+
+using namespace quarn::winapi;
+
+namespace {
+
+// The topmost shown window under (x, y), given in `w`'s client coordinates;
+// writes the point in the found window's coordinates back.
+Window* hitTest(Window* w, int& x, int& y) {
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        Window* child = findWindow(*it);
+        if (child == nullptr || !child->visible || (child->style & WS_DISABLED)) {
+            continue;
+        }
+        if (x >= child->x && y >= child->y && x < child->x + child->width &&
+            y < child->y + child->height) {
+            x -= child->x;
+            y -= child->y;
+            return hitTest(child, x, y);
+        }
+    }
+    return w;
+}
+
+} // namespace
+
+BOOL quarnPostMouse(HWND root, UINT message, int x, int y, WPARAM keys) {
+    Window* top = findWindow(root);
+    if (top == nullptr) {
+        return FALSE;
+    }
+    Window* target = nullptr;
+    if (Window* captured = findWindow(GetCapture());
+        captured != nullptr && topOf(captured) == top) {
+        RECT r = rectOnSurface(captured);
+        RECT t = rectOnSurface(top);
+        x -= r.left - t.left;
+        y -= r.top - t.top;
+        target = captured;
+    } else {
+        if (x < 0 || y < 0 || x >= top->width || y >= top->height) {
+            return FALSE;
+        }
+        target = hitTest(top, x, y);
+    }
+    if (target == nullptr || target->foreignHost) {
+        return FALSE;
+    }
+    return PostMessageA(target->handle, message, keys, MAKELPARAM(x, y));
+}
+
+int quarnPumpMessages(int limit) {
+    int handled = 0;
+    MSG msg;
+    while (handled < limit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+        ++handled;
+    }
+    return handled;
+}
+
+COLORREF quarnReadPixel(HWND window, int x, int y) {
+    Window* w = findWindow(window);
+    Window* top = topOf(w);
+    if (top == nullptr) {
+        return CLR_INVALID;
+    }
+    RECT r = rectOnSurface(w);
+    int px = r.left + x;
+    int py = r.top + y;
+    if (px < 0 || py < 0 || px >= top->surface.width || py >= top->surface.height) {
+        return CLR_INVALID;
+    }
+    const std::uint8_t* p = top->surface.at(px, py);
+    return RGB(p[2], p[1], p[0]);
+}
+
+BOOL quarnCopyWindowRgb(HWND window, std::vector<std::uint8_t>* rgb, int* width, int* height) {
+    Window* w = findWindow(window);
+    if (w == nullptr || rgb == nullptr || width == nullptr || height == nullptr) {
+        return FALSE;
+    }
+    *width = w->width;
+    *height = w->height;
+    rgb->assign(std::size_t(w->width) * w->height * 3, 0);
+    for (int y = 0; y < w->height; ++y) {
+        for (int x = 0; x < w->width; ++x) {
+            COLORREF c = quarnReadPixel(window, x, y);
+            if (c == CLR_INVALID) {
+                continue;
+            }
+            std::uint8_t* p = rgb->data() + (std::size_t(y) * w->width + x) * 3;
+            p[0] = GetRValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetBValue(c);
+        }
+    }
+    return TRUE;
+}
+
+void quarnSetKeyState(int virtualKey, bool down) {
+    setKeyDown(virtualKey, down);
+}
