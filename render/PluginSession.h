@@ -1,0 +1,70 @@
+// One plug-in instance, driven the way a host drives it: loaded through the
+// loader library, opened, given the rate and block size, set up (program,
+// chunk, parameters), resumed, fed a note, rendered, suspended and closed.
+// Everything runs on the main thread; the plug-in's requests arrive on it too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/PluginHost.h"
+
+// Quarn's record id, "De11", and its vendor text: how a chunk is recognised
+// as needing Quarn's 56-byte size.
+constexpr int32_t kQuarnUniqueId = 0x44653131;
+constexpr size_t kQuarnChunkSize = 56;
+
+// Pins beyond this are taken for a broken record rather than allocated.
+constexpr int32_t kMaxPins = 64;
+
+class PluginSession {
+public:
+    // Throws a runtime Failure when the module cannot be loaded, is not a
+    // VST 2 plug-in, or refuses to make an instance.
+    explicit PluginSession(const std::string& modulePath);
+    ~PluginSession();
+    PluginSession(const PluginSession&) = delete;
+    PluginSession& operator=(const PluginSession&) = delete;
+
+    PluginInstance& instance() { return *plugin; }
+    const std::string& path() const { return modulePath; }
+    bool isQuarn() const { return quarn; }
+    int inputCount() const { return plugin->effect()->numInputs; }
+    int outputCount() const { return plugin->effect()->numOutputs; }
+
+    // effOpen, then the sample rate and block size; `tempo` is what the host
+    // callback answers to audioMasterGetTime from now on.
+    void open(double sampleRate, int32_t blockSize, double tempo);
+
+    // Throw a usage Failure for a program the plug-in does not have.
+    void selectProgram(int32_t program);
+    // Quarn's chunk must be 56 bytes (a runtime Failure naming `file`
+    // otherwise); other plug-ins get the bytes as they are.
+    void loadChunk(const std::vector<unsigned char>& bytes, const std::string& file);
+    // `query` as --param takes it (name, prefix or index).
+    void setParameter(const std::string& query, float value);
+
+    // Names as the terminal shows them, index by index.
+    const std::vector<std::string>& parameterNames();
+
+    // effMainsChanged off and on, and a note-on (channel 1, velocity 100) before the
+    // first block.
+    void resume();
+    void sendNoteOn(int note);
+    void suspend();
+    // A usage Failure naming `option` when the plug-in does not exchange its
+    // state as a chunk.
+    void requireChunks(const std::string& option) const;
+    // The state after rendering; a runtime Failure when the plug-in gives none.
+    std::vector<unsigned char> saveChunk();
+
+private:
+    std::string modulePath;
+    std::unique_ptr<PluginModule> module;
+    // Declared after the module: destroyed (and closed) before it is unloaded.
+    std::unique_ptr<PluginInstance> plugin;
+    bool quarn = false;
+    std::vector<std::string> names;
+};

@@ -1,0 +1,86 @@
+#include "render/RenderLoop.h"
+
+#include <algorithm>
+
+#include "render/ChannelMap.h"
+
+void FileSink::consume(const float* /*source*/, int /*sourceChannels*/, const float* const* outputs,
+                       int outputCount, int32_t frames) {
+    interleaved.resize(static_cast<size_t>(frames) * outputCount);
+    interleave(outputs, outputCount, frames, interleaved.data());
+    writer.write(interleaved.data(), frames);
+}
+
+namespace {
+
+// Planar buffers and the pointer array a plug-in takes.
+struct Channels {
+    Channels(int count, int32_t frames)
+        : storage(static_cast<size_t>(count), std::vector<float>(frames)) {
+        for (auto& channel : storage) {
+            pointers.push_back(channel.data());
+        }
+    }
+    float** data() { return pointers.empty() ? nullptr : pointers.data(); }
+    void clear(int32_t frames) {
+        for (auto& channel : storage) {
+            std::fill_n(channel.begin(), frames, 0.0f);
+        }
+    }
+    std::vector<std::vector<float>> storage;
+    std::vector<float*> pointers;
+};
+
+} // namespace
+
+int64_t renderAll(PluginInstance& plugin, AudioSource& source, const RenderPlan& plan,
+                  const std::vector<RenderSink*>& sinks, Progress& progress) {
+    const AEffect& record = *plugin.effect();
+    const bool replacing =
+        (record.flags & effFlagsCanReplacing) != 0 && record.processReplacing != nullptr;
+    const int fileChannels = source.channels();
+    const int32_t block = plan.blockSize;
+    std::vector<float> sourceBlock(static_cast<size_t>(block) * fileChannels);
+    Channels inputs(record.numInputs, block);
+    Channels outputs(record.numOutputs, block);
+
+    // The end is known once the source comes back short: then the tail
+    // follows, so the blocks cut [0, source frames + tail) into equal pieces
+    // as if the total had been known from the start.
+    bool sourceEnded = false;
+    int64_t total = 0;
+    int64_t done = 0;
+    while (!sourceEnded || done < total) {
+        int32_t frames = block;
+        int64_t got = 0;
+        if (!sourceEnded) {
+            got = source.read(sourceBlock.data(), block);
+            if (got < block) {
+                sourceEnded = true;
+                total = done + got + plan.tailFrames;
+            }
+        }
+        if (sourceEnded) {
+            frames = static_cast<int32_t>(std::min<int64_t>(block, total - done));
+            if (frames == 0) {
+                break;
+            }
+        }
+        std::fill(sourceBlock.begin() + got * fileChannels, sourceBlock.end(), 0.0f);
+        spreadToInputs(sourceBlock.data(), fileChannels, frames, inputs.data(), record.numInputs);
+        if (replacing) {
+            plugin.processReplacing(inputs.data(), outputs.data(), frames);
+        } else {
+            outputs.clear(frames);
+            plugin.process(inputs.data(), outputs.data(), frames);
+        }
+        for (RenderSink* sink : sinks) {
+            sink->consume(sourceBlock.data(), fileChannels, outputs.data(), record.numOutputs,
+                          frames);
+        }
+        done += frames;
+        progress.update(done);
+    }
+    progress.finish();
+    return done;
+}

@@ -1,0 +1,296 @@
+// Every way a quarn-render command can fail: a one-line message on stderr
+// starting with "quarn-render: ", exit status 2 for a wrong command line and
+// 1 for a failure outside it, and no output file left behind, not even a
+// temporary.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "RenderTestSupport.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    // "{in}" is a short stereo WAV, "{dir}" the folder of fixtures, "{out}"
+    // an empty folder for the outputs.
+    std::vector<std::string> arguments;
+    int status;
+    const char* message; // the line after "quarn-render: ", or a part of it
+    bool whole = false;  // the message is the whole line
+    std::vector<std::string> environment = {};
+    const char* needs = nullptr; // a file the case needs, or it is skipped
+};
+
+const std::string kZamDelay = "/usr/lib/vst/ZamDelay-vst.so";
+const std::string kLibm = "/lib/x86_64-linux-gnu/libm.so.6";
+
+const ErrorCase kErrorCases[] = {
+    // The input.
+    {"missing_input",
+     {"{dir}/absent.wav", "-o", "{out}/x.wav"},
+     1,
+     "cannot open input {dir}/absent.wav: No such file or directory",
+     true},
+    {"input_not_audio", {"{dir}/ten.chunk", "-o", "{out}/x.wav"}, 1, "cannot read {dir}/ten.chunk"},
+    {"input_is_folder", {"{out}", "-o", "{out}/x.wav"}, 1, "it is a folder"},
+    // Parameters.
+    {"unknown_parameter",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Bogus=0.5"},
+     2,
+     "unknown parameter \"Bogus\" (--list shows the names)",
+     true},
+    {"ambiguous_prefix",
+     {"{in}", "-o", "{out}/x.wav", "--param", "d=0.5"},
+     2,
+     "parameter \"d\" is ambiguous: Delay (0), Depth (2), Dampen (5)",
+     true},
+    {"index_out_of_range",
+     {"{in}", "-o", "{out}/x.wav", "--param", "8=0.5"},
+     2,
+     "parameter index 8 is out of range (the plug-in has 8 parameters)",
+     true},
+    {"value_not_a_number",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=abc"},
+     2,
+     "--param \"Feedback=abc\": \"abc\" is not a number",
+     true},
+    {"value_nan",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=nan"},
+     2,
+     "--param \"Feedback=nan\": \"nan\" is not a finite number",
+     true},
+    {"value_infinite",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=inf"},
+     2,
+     "is not a finite number"},
+    {"value_above_one",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=1.5"},
+     2,
+     "--param \"Feedback=1.5\": 1.5 is outside 0 to 1",
+     true},
+    {"value_below_zero",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=-0.1"},
+     2,
+     "-0.1 is outside 0 to 1"},
+    {"value_missing",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Feedback"},
+     2,
+     "--param \"Feedback\": expected NAME=VALUE",
+     true},
+    // The module.
+    {"module_not_a_library",
+     {"{in}", "-o", "{out}/x.wav", "--plugin", "{dir}/ten.chunk"},
+     1,
+     "cannot load {dir}/ten.chunk"},
+    {"module_without_entry",
+     {"{in}", "-o", "{out}/x.wav", "--plugin", kLibm},
+     1,
+     "is not a VST 2 plug-in (it exports neither VSTPluginMain nor main)",
+     false,
+     {},
+     "/lib/x86_64-linux-gnu/libm.so.6"},
+    {"module_missing",
+     {"{in}", "-o", "{out}/x.wav", "--plugin", "{dir}/absent.so"},
+     1,
+     "cannot load {dir}/absent.so"},
+    // Chunks.
+    {"chunk_too_short",
+     {"{in}", "-o", "{out}/x.wav", "--chunk", "{dir}/ten.chunk"},
+     1,
+     "chunk {dir}/ten.chunk is 10 bytes; Quarn's state is 56 bytes",
+     true},
+    {"chunk_too_long",
+     {"{in}", "-o", "{out}/x.wav", "--chunk", "{dir}/long.chunk"},
+     1,
+     "chunk {dir}/long.chunk is 57 bytes; Quarn's state is 56 bytes",
+     true},
+    {"chunk_missing",
+     {"{in}", "-o", "{out}/x.wav", "--chunk", "{dir}/absent.chunk"},
+     1,
+     "cannot read chunk {dir}/absent.chunk: No such file or directory",
+     true},
+    {"save_chunk_unsupported",
+     {"{in}", "-o", "{out}/x.wav", "--plugin", kZamDelay, "--save-chunk", "{out}/x.chunk"},
+     2,
+     "does not exchange its state as a chunk",
+     false,
+     {},
+     "/usr/lib/vst/ZamDelay-vst.so"},
+    {"chunk_unsupported",
+     {"{in}", "-o", "{out}/x.wav", "--plugin", kZamDelay, "--chunk", "{dir}/ten.chunk"},
+     2,
+     "--chunk: /usr/lib/vst/ZamDelay-vst.so does not exchange its state as a chunk",
+     true,
+     {},
+     "/usr/lib/vst/ZamDelay-vst.so"},
+    // Options.
+    {"unknown_option",
+     {"{in}", "-o", "{out}/x.wav", "--bogus"},
+     2,
+     "unknown option --bogus (see --help)",
+     true},
+    {"option_without_value",
+     {"{in}", "-o", "{out}/x.wav", "--block"},
+     2,
+     "--block needs a value (see --help)",
+     true},
+    {"flag_with_value",
+     {"{in}", "-o", "{out}/x.wav", "--demo=yes"},
+     2,
+     "--demo takes no value",
+     true},
+    {"block_zero",
+     {"{in}", "-o", "{out}/x.wav", "--block", "0"},
+     2,
+     "--block: 0 is outside 1 to 1048576",
+     true},
+    {"block_not_whole",
+     {"{in}", "-o", "{out}/x.wav", "--block", "12.5"},
+     2,
+     "--block: \"12.5\" is not a whole number",
+     true},
+    {"program_out_of_range",
+     {"{in}", "-o", "{out}/x.wav", "--program", "8"},
+     2,
+     "--program 8: the plug-in has programs 0 to 7",
+     true},
+    {"note_out_of_range",
+     {"{in}", "-o", "{out}/x.wav", "--note", "128"},
+     2,
+     "--note: 128 is outside 0 to 127",
+     true},
+    {"tempo_zero",
+     {"{in}", "-o", "{out}/x.wav", "--tempo", "0"},
+     2,
+     "--tempo: 0 must be above 0 and at most 999 BPM",
+     true},
+    {"tail_negative",
+     {"{in}", "-o", "{out}/x.wav", "--tail", "-1"},
+     2,
+     "--tail: -1 is outside 0 to 3600 seconds",
+     true},
+    {"no_input",
+     {"-o", "{out}/x.wav"},
+     2,
+     "no input: give an input file or --demo (see --help)",
+     true},
+    {"input_and_demo",
+     {"{in}", "--demo", "-o", "{out}/x.wav"},
+     2,
+     "give an input file or --demo, not both",
+     true},
+    {"two_inputs", {"{in}", "{in}", "-o", "{out}/x.wav"}, 2, "more than one input file"},
+    {"nothing_to_write",
+     {"{in}"},
+     2,
+     "nothing to write: give -o FILE, --plot FILE.png or --save-chunk FILE",
+     true},
+    {"unknown_extension",
+     {"{in}", "-o", "{out}/x.mp3"},
+     2,
+     "cannot tell the format of {out}/x.mp3 from its extension; use --format "
+     "wav16|wav24|wav32f|flac|aiff",
+     true},
+    {"unknown_format",
+     {"{in}", "-o", "{out}/x.wav", "--format", "mp3"},
+     2,
+     "--format: unknown format \"mp3\" (wav16|wav24|wav32f|flac|aiff)",
+     true},
+    // Where the outputs go.
+    {"output_folder_missing",
+     {"{in}", "-o", "{out}/absent/x.wav"},
+     1,
+     "cannot write {out}/absent/x.wav: No such file or directory",
+     true},
+    {"output_is_folder", {"{in}", "-o", "{out}"}, 1, "cannot write {out}: it is a folder", true},
+    // The plot: sox missing is found before rendering; sox failing comes
+    // after the render, which must then be thrown away too.
+    {"sox_missing",
+     {"{in}", "-o", "{out}/x.wav", "--plot", "{out}/x.png"},
+     1,
+     "--plot needs sox, which is not on PATH (Debian package sox: apt-get install sox)",
+     true,
+     {"PATH=/nonexistent"}},
+    {"sox_fails",
+     {"{in}", "-o", "{out}/x.wav", "--plot", "{out}/x.png", "--save-chunk", "{out}/x.chunk"},
+     1,
+     "sox could not draw {out}/x.png: no luck today",
+     true,
+     {"PATH={dir}/bin:$PATH"}},
+};
+
+std::string expand(std::string text, const ScratchFolder& fixtures, const std::string& out) {
+    const std::pair<std::string, std::string> names[] = {
+        {"{in}", fixtures / "in.wav"}, {"{dir}", fixtures.path()}, {"{out}", out}};
+    for (const auto& [name, value] : names) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+            text.replace(at, name.size(), value);
+            at += value.size();
+        }
+    }
+    return text;
+}
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RenderError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RenderError, FailsWithOneLineAndLeavesNothing) {
+    const ErrorCase& c = GetParam();
+    if (c.needs != nullptr && !fileExists(c.needs)) {
+        GTEST_SKIP() << c.needs << " is not installed";
+    }
+    ScratchFolder fixtures;
+    writeWav(fixtures / "in.wav", testSignal(2, 44100, 0.2));
+    std::ofstream(fixtures / "ten.chunk") << "0123456789";
+    std::ofstream(fixtures / "long.chunk") << std::string(57, 'x');
+    // A sox that fails, for the case of a failure after the render.
+    mkdir((fixtures / "bin").c_str(), 0755);
+    std::ofstream(fixtures / "bin/sox") << "#!/bin/sh\necho 'no luck today' >&2\nexit 3\n";
+    chmod((fixtures / "bin/sox").c_str(), 0755);
+    ScratchFolder out;
+
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(expand(argument, fixtures, out.path()));
+    }
+    std::vector<std::string> environment;
+    for (const std::string& assignment : c.environment) {
+        environment.push_back(expand(assignment, fixtures, out.path()));
+    }
+    const RunResult run = runRender(arguments, out, environment);
+
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string expected = expand(c.message, fixtures, out.path());
+    if (c.whole) {
+        EXPECT_EQ(run.err, "quarn-render: " + expected + "\n");
+    } else {
+        EXPECT_EQ(run.err.rfind("quarn-render: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.back(), '\n');
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(out.entries(), std::vector<std::string>{}) << "left behind in the output folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderError, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failed render leaves an existing file of the same name as it was.
+TEST(RenderErrorKeeps, AnExistingOutput) {
+    ScratchFolder scratch;
+    writeWav(scratch / "in.wav", testSignal(2, 44100, 0.2));
+    std::ofstream(scratch / "x.wav") << "precious";
+    const RunResult run =
+        runRender({scratch / "in.wav", "-o", scratch / "x.wav", "--param", "Bogus=1"}, scratch);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(fileBytes(scratch / "x.wav"),
+              (std::vector<unsigned char>{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"in.wav", "x.wav"}));
+}
+
+} // namespace

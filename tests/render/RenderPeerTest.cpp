@@ -1,0 +1,107 @@
+// quarn-render drives plug-ins others built (Debian's zam-plugins and
+// lsp-plugins-vst): a mono one (1 in, 1 out) and a stereo one with hundreds
+// of parameters, from mono and stereo files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RenderTestSupport.h"
+
+namespace {
+
+// In the sanitizer builds: LSP's module leaves a few of its own allocations
+// unfreed when it is unloaded; LeakSanitizer would fail the run for memory
+// that is neither ours nor reachable by us. (No effect in other builds.)
+const std::vector<std::string> kPeerEnvironment = {"ASAN_OPTIONS=detect_leaks=0"};
+
+struct PeerCase {
+    const char* name;
+    const char* path;
+    int fileChannels;
+    int outputs;                       // channels of the output file
+    std::vector<std::string> settings; // --param by the peer's own names
+    const char* listed;                // a text --list shows
+};
+
+const PeerCase kPeerCases[] = {
+    {"zam_stereo_file",
+     "/usr/lib/vst/ZamDelay-vst.so",
+     2,
+     1,
+     {"--param", "Feedback=0.5", "--param", "dry=0.7"},
+     "   7  Feedback"},
+    {"zam_mono_file", "/usr/lib/vst/ZamDelay-vst.so", 1, 1, {}, "ZamDelay by Damien Zammit"},
+    {"lsp_stereo_file",
+     "/usr/lib/vst/lsp-plugins/slap-delay-stereo.so",
+     2,
+     2,
+     {"--param", "dry=0.5", "--param", "wet=0.8"},
+     "Slapback Delay Stereo"},
+    {"lsp_mono_file", "/usr/lib/vst/lsp-plugins/slap-delay-stereo.so", 1, 2, {}, "352 parameters"},
+};
+
+void PrintTo(const PeerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RenderPeer : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(RenderPeer, RendersAndLists) {
+    const PeerCase& c = GetParam();
+    if (!fileExists(c.path)) {
+        GTEST_SKIP() << c.path << " is not installed";
+    }
+    ScratchFolder scratch;
+    const Audio input = testSignal(c.fileChannels, 44100, 0.3);
+    writeWav(scratch / "in.wav", input);
+    std::vector<std::string> arguments = {
+        scratch / "in.wav", "-o",  scratch / "out.wav", "--plugin", c.path,
+        "--tail",           "0.2", "--block",           "256"};
+    arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
+    const RunResult run = runRender(arguments, scratch, kPeerEnvironment);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const Audio output = readAudio(scratch / "out.wav");
+    EXPECT_EQ(output.channels, c.outputs);
+    EXPECT_EQ(output.sampleRate, 44100);
+    EXPECT_EQ(output.frameCount(), input.frameCount() + 8820);
+    double energy = 0.0;
+    for (float sample : output.frames) {
+        ASSERT_TRUE(std::isfinite(sample));
+        energy += sample * sample;
+    }
+    EXPECT_GT(energy, 0.1); // about 1 for both peers
+
+    const RunResult list = runRender({"--list", "--plugin", c.path}, scratch, kPeerEnvironment);
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(c.listed), std::string::npos) << list.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(DebianPeers, RenderPeer, ::testing::ValuesIn(kPeerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another plug-in's chunk is passed on as it is, whatever its size: LSP's
+// state saved after one render and loaded into the next reproduces it.
+TEST(RenderPeerChunk, LspStateRoundTrips) {
+    const std::string lsp = "/usr/lib/vst/lsp-plugins/slap-delay-stereo.so";
+    if (!fileExists(lsp)) {
+        GTEST_SKIP() << lsp << " is not installed";
+    }
+    ScratchFolder scratch;
+    writeWav(scratch / "in.wav", testSignal(2, 44100, 0.3));
+    const std::vector<std::string> common = {scratch / "in.wav", "--plugin", lsp, "--tail", "0.2"};
+    std::vector<std::string> first = common;
+    first.insert(first.end(), {"-o", scratch / "a.wav", "--param", "dry=0.3", "--param", "wet=0.9",
+                               "--save-chunk", scratch / "lsp.chunk"});
+    ASSERT_EQ(runRender(first, scratch, kPeerEnvironment).status, 0);
+    const size_t size = fileBytes(scratch / "lsp.chunk").size();
+    EXPECT_GT(size, 0u);
+    EXPECT_NE(size, 56u);
+    std::vector<std::string> second = common;
+    second.insert(second.end(), {"-o", scratch / "b.wav", "--chunk", scratch / "lsp.chunk"});
+    const RunResult run = runRender(second, scratch, kPeerEnvironment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readAudio(scratch / "b.wav").frames, readAudio(scratch / "a.wav").frames);
+}
+
+} // namespace
