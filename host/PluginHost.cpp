@@ -112,6 +112,12 @@ void HostState::setRecording(bool on) {
     recording = on;
 }
 
+void HostState::advance(int32_t frames) {
+    std::lock_guard<std::mutex> guard(mutex);
+    samplePosition += frames;
+    playing = true;
+}
+
 std::vector<HostRequest> HostState::requests() const {
     std::lock_guard<std::mutex> guard(mutex);
     return received;
@@ -146,9 +152,11 @@ intptr_t HostState::answer(AEffect* /*effect*/, int32_t opcode, int32_t index, i
         timeInfo = VstTimeInfo{};
         timeInfo.sampleRate = sampleRate;
         timeInfo.tempo = *tempo;
+        timeInfo.samplePos = samplePosition;
+        timeInfo.ppqPos = samplePosition / sampleRate * *tempo / 60.0;
         timeInfo.timeSigNumerator = 4;
         timeInfo.timeSigDenominator = 4;
-        timeInfo.flags = kVstTempoValid;
+        timeInfo.flags = kVstTempoValid | kVstPpqPosValid | (playing ? kVstTransportPlaying : 0);
         return reinterpret_cast<intptr_t>(&timeInfo);
     case audioMasterGetSampleRate:
         return static_cast<intptr_t>(sampleRate);

@@ -54,6 +54,10 @@ public:
     // Keep (default) or stop keeping the list of requests; a long render
     // need not remember every time-info request.
     void setRecording(bool on);
+    // Moves the transport on by a processed block: the time information then
+    // reports a playing transport at that sample and beat position, as a
+    // host's playback does for tempo-synced plug-ins.
+    void advance(int32_t frames);
 
     std::vector<HostRequest> requests() const;
     size_t count(int32_t opcode) const;
@@ -71,6 +75,8 @@ private:
     std::optional<double> tempo;
     double sampleRate = 44100.0;
     int32_t blockSize = 512;
+    double samplePosition = 0.0;
+    bool playing = false;
     VstTimeInfo timeInfo{};
 };
 

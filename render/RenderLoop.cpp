@@ -74,6 +74,7 @@ int64_t renderAll(PluginInstance& plugin, AudioSource& source, const RenderPlan&
             outputs.clear(frames);
             plugin.process(inputs.data(), outputs.data(), frames);
         }
+        plugin.host().advance(frames);
         for (RenderSink* sink : sinks) {
             sink->consume(sourceBlock.data(), fileChannels, outputs.data(), record.numOutputs,
                           frames);
