@@ -48,3 +48,15 @@ StereoBuffer renderAll(DelayEngine& engine, const StereoBuffer& input, int block
     }
     return output;
 }
+
+Settings busySettings() {
+    Settings s;
+    s.delay = 0.1f;
+    s.rate = 0.7f;
+    s.depth = 0.6f;
+    s.phase = 0.5f;
+    s.feedback = 0.9f;
+    s.dampen = 0.4f;
+    s.mix = 0.4f;
+    return s;
+}

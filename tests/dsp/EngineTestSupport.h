@@ -24,6 +24,9 @@ struct Settings {
 
 void applySettings(DelayEngine& engine, const Settings& settings);
 
+// Settings with every part of the path active: modulation, feedback, damping.
+Settings busySettings();
+
 // Applies the settings, runs one block so that the depth, mix and phase ramps
 // reach their targets, then resets: silent lines, read point at the delay.
 void settle(DelayEngine& engine, const Settings& settings);

@@ -79,14 +79,7 @@ const Target kTargets[] = {
 
 TEST(HostileValues, KernelEndsEveryBlockInsideItsTables) {
     const auto fresh = makeEngine();
-    Settings settings;
-    settings.delay = 0.2f;
-    settings.rate = 0.5f;
-    settings.depth = 0.5f;
-    settings.phase = 0.5f;
-    settings.feedback = 0.8f;
-    settings.dampen = 0.3f;
-    settings.mix = 0.5f;
+    const Settings settings = busySettings();
     applySettings(*fresh, settings);
     const int blocks[] = {512, kMaxBlockFrames, 1, 0, 333};
     StereoBuffer input(kMaxBlockFrames);
@@ -132,14 +125,7 @@ TEST(HostileValues, SaneSettingsAndAResetBringTheSoundBack) {
     // An extreme setting may make the output unusable while it lasts; once the
     // settings are sane again and the lines are cleared, the engine must sound
     // normally, with no infinity or NaN left in its ramps or filters.
-    Settings settings;
-    settings.delay = 0.2f;
-    settings.rate = 0.5f;
-    settings.depth = 0.5f;
-    settings.phase = 0.5f;
-    settings.feedback = 0.8f;
-    settings.dampen = 0.3f;
-    settings.mix = 0.5f;
+    const Settings settings = busySettings();
     StereoBuffer input(512);
     input.left = noise(512, 7);
     input.right = noise(512, 8);

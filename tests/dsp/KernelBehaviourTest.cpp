@@ -9,19 +9,6 @@
 
 namespace {
 
-// Settings with every part of the path active: modulation, feedback, damping.
-Settings busySettings() {
-    Settings s;
-    s.delay = 0.1f;
-    s.rate = 0.7f;
-    s.depth = 0.6f;
-    s.phase = 0.5f;
-    s.feedback = 0.9f;
-    s.dampen = 0.4f;
-    s.mix = 0.4f;
-    return s;
-}
-
 StereoBuffer noiseBuffer(int frames, unsigned seed) {
     StereoBuffer buffer(frames);
     buffer.left = noise(frames, seed);
