@@ -87,8 +87,9 @@ bool siEffect::getOutputProperties(int32_t index, VstPinProperties* properties) 
     return true;
 }
 
+// A synth if the record says so (it never does here): 0, unknown.
 int32_t siEffect::getPlugCategory() {
-    return (cEffect.flags & effFlagsIsSynth) != 0 ? kPlugCategSynth : kPlugCategUnknown;
+    return AudioEffectX::getPlugCategory();
 }
 
 bool siEffect::processVariableIo(void* /*varIo*/) {
