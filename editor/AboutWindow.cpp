@@ -2,6 +2,7 @@
 
 #include "editor/BitmapFont.h"
 #include "editor/BitmapSlots.h"
+#include "editor/BitmapSource.h"
 #include "editor/ControlLayout.h"
 #include "editor/WindowClassNames.h"
 
@@ -41,13 +42,8 @@ LRESULT CALLBACK aboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        HDC image = CreateCompatibleDC(dc);
-        HGDIOBJ previous = SelectObject(image, gPanelBitmaps[kPanelAbout].handle);
-        BitBlt(dc, 0, 0, panelType().width, panelType().height, image, 0, 0, SRCCOPY);
-        if (previous != nullptr) {
-            SelectObject(image, previous);
-        }
-        DeleteDC(image);
+        BitmapSource(dc, gPanelBitmaps[kPanelAbout].handle)
+            .copyTo(dc, 0, 0, panelType().width, panelType().height, 0, 0);
         for (int line = 0; line < kAboutLineCount; ++line) {
             drawTextCentred(0, kAboutLineTops[line], panelType().width, kGlyphHeight,
                             kAboutLines[line], kStripAboutFont, dc);

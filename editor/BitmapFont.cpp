@@ -1,24 +1,20 @@
 #include "editor/BitmapFont.h"
 
 #include "editor/BitmapSlots.h"
+#include "editor/BitmapSource.h"
 
 void drawText(std::int16_t x, std::int16_t y, const char* text, int font, HDC dc) {
     if (text == nullptr || *text == '\0' || font < 0 || font >= kStripBitmapCount) {
         return;
     }
-    HDC strip = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(strip, gStripBitmaps[font].handle);
+    const BitmapSource strip(dc, gStripBitmaps[font].handle);
     int left = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const int cell = glyphIndex(*p);
         const int advance = kGlyphWidths[cell] + 1;
-        BitBlt(dc, left, y, advance, kGlyphHeight, strip, cell * kGlyphCellWidth, 0, SRCCOPY);
+        strip.copyTo(dc, left, y, advance, kGlyphHeight, cell * kGlyphCellWidth, 0);
         left += advance;
     }
-    if (previous != nullptr) {
-        SelectObject(strip, previous);
-    }
-    DeleteDC(strip);
 }
 
 void drawTextCentred(int x, int y, int width, int height, const char* text, int font, HDC dc) {

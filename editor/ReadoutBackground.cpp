@@ -1,18 +1,14 @@
 #include "editor/ReadoutBackground.h"
 
 #include "editor/BitmapSlots.h"
+#include "editor/BitmapSource.h"
 #include "editor/ControlLayout.h"
 
 void drawReadoutBackground(HDC dc) {
     const ControlType& type = kControlTypes[kControlTypeReadout];
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(source, gPanelBitmaps[kPanelReadout].handle);
-    BitBlt(dc, 0, 0, type.width, kReadoutBackgroundHeight, source, 0, 0, SRCCOPY);
+    const BitmapSource source(dc, gPanelBitmaps[kPanelReadout].handle);
+    source.copyTo(dc, 0, 0, type.width, kReadoutBackgroundHeight, 0, 0);
     for (int row = kReadoutBackgroundHeight; row < type.height; ++row) {
-        BitBlt(dc, 0, row, type.width, 1, source, 0, kReadoutBackgroundHeight - 1, SRCCOPY);
+        source.copyTo(dc, 0, row, type.width, 1, 0, kReadoutBackgroundHeight - 1);
     }
-    if (previous != nullptr) {
-        SelectObject(source, previous);
-    }
-    DeleteDC(source);
 }

@@ -4,6 +4,7 @@
 
 #include "editor/BitmapFont.h"
 #include "editor/BitmapSlots.h"
+#include "editor/BitmapSource.h"
 #include "editor/ControlLayout.h"
 #include "editor/ReadoutBackground.h"
 
@@ -19,11 +20,8 @@ void paintFrame(HWND window, int type) {
     const ControlType& t = kControlTypes[type];
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HDC strip = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(strip, gStripBitmaps[t.bitmap].handle);
-    BitBlt(dc, 0, 0, t.width, t.height, strip, 0, t.height * gFrames[window], SRCCOPY);
-    SelectObject(strip, previous);
-    DeleteDC(strip);
+    BitmapSource(dc, gStripBitmaps[t.bitmap].handle)
+        .copyTo(dc, 0, 0, t.width, t.height, 0, t.height * gFrames[window]);
     EndPaint(window, &paint);
 }
 

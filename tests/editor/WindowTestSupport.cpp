@@ -4,6 +4,7 @@
 
 #include "editor/AboutWindow.h"
 #include "editor/BitmapSlots.h"
+#include "editor/BitmapSource.h"
 #include "editor/ControlLayout.h"
 
 namespace {
@@ -22,14 +23,9 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ previous = SelectObject(source, gPanelBitmaps[kPanelBackground].handle);
-        BitBlt(dc, 0, 0, kControlTypes[kControlTypeMain].width,
-               kControlTypes[kControlTypeMain].height, source, 0, 0, SRCCOPY);
-        if (previous != nullptr) {
-            SelectObject(source, previous);
-        }
-        DeleteDC(source);
+        BitmapSource(dc, gPanelBitmaps[kPanelBackground].handle)
+            .copyTo(dc, 0, 0, kControlTypes[kControlTypeMain].width,
+                    kControlTypes[kControlTypeMain].height, 0, 0);
         EndPaint(window, &paint);
         return 0;
     }
