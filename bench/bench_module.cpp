@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ChannelBuffers.h"
 #include "host/PluginHost.h"
 
 namespace {
@@ -44,21 +45,16 @@ void measure(benchmark::State& state, const std::string& path, bool setQuarnPara
     }
     instance->resume();
     const AEffect& record = *instance->effect();
-    std::vector<std::vector<float>> in(record.numInputs, std::vector<float>(kBlock));
-    std::vector<std::vector<float>> out(record.numOutputs, std::vector<float>(kBlock));
-    std::vector<float*> inPtrs, outPtrs;
-    for (auto& channel : in) {
+    ChannelBuffers in(record.numInputs, kBlock);
+    ChannelBuffers out(record.numOutputs, kBlock);
+    for (auto& channel : in.storage) {
         for (int32_t n = 0; n < kBlock; ++n) {
             channel[n] = 0.5f * std::sin(0.031f * n);
         }
-        inPtrs.push_back(channel.data());
-    }
-    for (auto& channel : out) {
-        outPtrs.push_back(channel.data());
     }
     for (auto _ : state) {
-        instance->processReplacing(inPtrs.data(), outPtrs.data(), kBlock);
-        benchmark::DoNotOptimize(outPtrs[0][kBlock - 1]);
+        instance->processReplacing(in.data(), out.data(), kBlock);
+        benchmark::DoNotOptimize(out.storage[0][kBlock - 1]);
     }
     // Seconds per stereo frame; printed with its SI prefix ("8.3ns").
     state.counters["ns_per_frame"] = benchmark::Counter(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/ChannelBuffers.h"
 #include "render/ChannelMap.h"
 
 void FileSink::consume(const float* /*source*/, int /*sourceChannels*/, const float* const* outputs,
@@ -11,28 +12,6 @@ void FileSink::consume(const float* /*source*/, int /*sourceChannels*/, const fl
     writer.write(interleaved.data(), frames);
 }
 
-namespace {
-
-// Planar buffers and the pointer array a plug-in takes.
-struct Channels {
-    Channels(int count, int32_t frames)
-        : storage(static_cast<size_t>(count), std::vector<float>(frames)) {
-        for (auto& channel : storage) {
-            pointers.push_back(channel.data());
-        }
-    }
-    float** data() { return pointers.empty() ? nullptr : pointers.data(); }
-    void clear(int32_t frames) {
-        for (auto& channel : storage) {
-            std::fill_n(channel.begin(), frames, 0.0f);
-        }
-    }
-    std::vector<std::vector<float>> storage;
-    std::vector<float*> pointers;
-};
-
-} // namespace
-
 int64_t renderAll(PluginInstance& plugin, AudioSource& source, const RenderPlan& plan,
                   const std::vector<RenderSink*>& sinks, Progress& progress) {
     const AEffect& record = *plugin.effect();
@@ -41,8 +20,8 @@ int64_t renderAll(PluginInstance& plugin, AudioSource& source, const RenderPlan&
     const int fileChannels = source.channels();
     const int32_t block = plan.blockSize;
     std::vector<float> sourceBlock(static_cast<size_t>(block) * fileChannels);
-    Channels inputs(record.numInputs, block);
-    Channels outputs(record.numOutputs, block);
+    ChannelBuffers inputs(record.numInputs, block);
+    ChannelBuffers outputs(record.numOutputs, block);
 
     // The end is known once the source comes back short: then the tail
     // follows, so the blocks cut [0, source frames + tail) into equal pieces

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ChannelBuffers.h"
 #include "host/PluginHost.h"
 
 namespace {
@@ -72,22 +73,17 @@ TEST_P(PeerTest, LoadsAnswersAndProcesses) {
 
         instance->resume();
         const int32_t frames = 256;
-        std::vector<std::vector<float>> in(record.numInputs, std::vector<float>(frames));
-        std::vector<std::vector<float>> out(record.numOutputs, std::vector<float>(frames, 9.0f));
-        std::vector<float*> inPtrs, outPtrs;
-        for (auto& channel : in) {
+        ChannelBuffers in(record.numInputs, frames);
+        ChannelBuffers out(record.numOutputs, frames, 9.0f);
+        for (auto& channel : in.storage) {
             for (int32_t n = 0; n < frames; ++n) {
                 channel[n] = 0.5f * std::sin(0.07f * n);
             }
-            inPtrs.push_back(channel.data());
-        }
-        for (auto& channel : out) {
-            outPtrs.push_back(channel.data());
         }
         for (int block = 0; block < 8; ++block) {
-            instance->processReplacing(inPtrs.data(), outPtrs.data(), frames);
+            instance->processReplacing(in.data(), out.data(), frames);
         }
-        for (auto& channel : out) {
+        for (auto& channel : out.storage) {
             for (float sample : channel) {
                 ASSERT_TRUE(std::isfinite(sample));
                 ASSERT_LT(std::fabs(sample), 8.0f);
