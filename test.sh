@@ -23,6 +23,23 @@ for preset in $presets; do
     fi
 done
 
+# The README's first command must work on a machine with only the demo's
+# packages: configure and build the module and quarn-render with the test-only
+# packages hidden from CMake, in a folder of their own.
+mkdir -p build
+echo "=== demo path: quarn and quarn-render without the test packages"
+if cmake -S . -B build/demo-path -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+        >build/demo-path.log 2>&1 &&
+    grep -q "tests and benchmarks left out" build/demo-path.log &&
+    cmake --build build/demo-path --target quarn quarn-render >>build/demo-path.log 2>&1; then
+    echo "demo path: builds without GoogleTest and Google Benchmark"
+else
+    cat build/demo-path.log >&2
+    echo "=== demo path: FAILED" >&2
+    status=1
+fi
+
 echo "=== format"
 if git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror; then
     echo "format: clean"

@@ -1,12 +1,45 @@
-# GoogleTest for every build: Debian's packaged library natively, and for the
-# Windows cross builds the sources Debian ships in /usr/src/googletest.
-if(CMAKE_CROSSCOMPILING)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-else()
-  find_package(GTest REQUIRED)
+# Tests and benchmarks are built when their packages are there. The module and
+# quarn-render need neither, so a machine with only the demo's packages still
+# configures and builds them. QUARN_TESTS: AUTO (build what is found), ON
+# (refuse to configure without GoogleTest), OFF (never).
+set(QUARN_TESTS AUTO CACHE STRING "Build the test suites and benchmarks: AUTO, ON or OFF")
+set_property(CACHE QUARN_TESTS PROPERTY STRINGS AUTO ON OFF)
+
+# GoogleTest: Debian's packaged library natively, and for the Windows cross
+# builds the sources Debian ships in /usr/src/googletest. Both come with the
+# Debian package libgtest-dev.
+set(QUARN_HAVE_GTEST OFF)
+if(NOT QUARN_TESTS STREQUAL "OFF")
+  if(CMAKE_CROSSCOMPILING)
+    if(EXISTS /usr/src/googletest/CMakeLists.txt AND NOT CMAKE_DISABLE_FIND_PACKAGE_GTest)
+      set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+      set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+      set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+      add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+      set(QUARN_HAVE_GTEST ON)
+    endif()
+  else()
+    find_package(GTest QUIET)
+    set(QUARN_HAVE_GTEST ${GTest_FOUND})
+  endif()
+  if(NOT QUARN_HAVE_GTEST)
+    if(QUARN_TESTS STREQUAL "ON")
+      message(FATAL_ERROR "QUARN_TESTS is ON but GoogleTest is missing (Debian package libgtest-dev)")
+    endif()
+    message(STATUS "Quarn: tests and benchmarks left out: GoogleTest is missing "
+                   "(Debian packages libgtest-dev and libbenchmark-dev; ./test.sh installs them)")
+  endif()
+endif()
+
+# Google Benchmark, native builds without sanitizers only.
+set(QUARN_HAVE_BENCHMARK OFF)
+if(QUARN_HAVE_GTEST AND NOT CMAKE_CROSSCOMPILING AND QUARN_SANITIZE STREQUAL "")
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    set(QUARN_HAVE_BENCHMARK ON)
+  else()
+    message(STATUS "Quarn: benchmarks left out: Google Benchmark is missing (Debian package libbenchmark-dev)")
+  endif()
 endif()
 
 # Wine runs the Windows test programs in a prefix of this build's own.
