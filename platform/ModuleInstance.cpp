@@ -1,31 +1,5 @@
 #include "platform/ModuleInstance.h"
 
+// Set by the module's load hook (ModuleLoadHook.cpp), which only the module
+// itself carries; a test program that builds editors sets it itself.
 ModuleHandle gModuleInstance = nullptr;
-
-#if defined(_WIN32)
-
-// Windows calls this on process and thread attach and detach alike; each call
-// stores the handle and answers success.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
-    gModuleInstance = instance;
-    return TRUE;
-}
-
-#else
-
-#include <dlfcn.h>
-
-namespace {
-
-// The dynamic loader runs this when the shared object is mapped: the module's
-// base address stands in for the Windows instance handle.
-__attribute__((constructor)) void storeModuleInstance() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&storeModuleInstance), &info) != 0) {
-        gModuleInstance = info.dli_fbase;
-    }
-}
-
-} // namespace
-
-#endif

@@ -1,6 +1,9 @@
 #include "plugin/siEffect.h"
 
+#include "editor/siEffEditor.h"
+
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -24,11 +27,19 @@ siEffect::siEffect(audioMasterCallback host) : AudioEffectX(host, kProgramCount,
         // delay is computed in the program's own mode.
         setProgram(0);
     }
+    // The editor registers itself with the effect, which raises the editor
+    // flag. Without memory for it the effect works on, without a panel.
+    new (std::nothrow) siEffEditor(this);
     // A new instance stays silent until the host resumes it.
     suspend();
 }
 
 siEffect::~siEffect() {
+    // An editor the host left open is closed while the effect is still whole:
+    // ending a gesture calls back into it. The base deletes the editor.
+    if (editor != nullptr) {
+        editor->close();
+    }
     delete programs;
 }
 

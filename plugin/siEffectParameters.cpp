@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "editor/siEffEditor.h"
 #include "params/NumberText.h"
 #include "plugin/siEffect.h"
 
@@ -41,6 +42,10 @@ void siEffect::setParameter(int32_t index, float value) {
         return;
     }
     applyParameter(index, value);
+    // An open panel moves the control; it only posts, so any thread may call.
+    if (editor != nullptr) {
+        static_cast<siEffEditor*>(editor)->parameterChanged(index, value);
+    }
 }
 
 // The editor's writes while the user drags a control, on the UI thread.

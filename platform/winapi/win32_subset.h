@@ -265,6 +265,9 @@ BOOL UpdateWindow(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL GetClientRect(HWND window, RECT* rect);
 HWND GetParent(HWND window);
+// The next child of `parent` after `childAfter` (null: from the top of the
+// sibling order) of the class and, unless null, the name given.
+HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE data);

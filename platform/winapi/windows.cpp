@@ -267,6 +267,13 @@ BOOL DestroyWindow(HWND handle) {
         if (Window* p = findWindow(parent)) {
             auto& siblings = p->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
+            if (p->foreignHost && siblings.empty()) {
+                // The record standing for a host's window goes with the last
+                // window the layer put in it, so opening and closing editors
+                // in ever new host windows keeps nothing behind.
+                subtree.push_back(parent);
+                parent = nullptr;
+            }
         }
         for (HWND h : subtree) {
             if (l.capture == h) {
@@ -386,6 +393,36 @@ BOOL GetClientRect(HWND handle, RECT* rect) {
 HWND GetParent(HWND handle) {
     Window* w = findWindow(handle);
     return w != nullptr ? w->parent : nullptr;
+}
+
+HWND FindWindowExA(HWND parentHandle, HWND childAfter, LPCSTR className, LPCSTR windowName) {
+    if (className == nullptr || IS_INTRESOURCE(className)) {
+        return nullptr;
+    }
+    Layer& l = layer();
+    std::lock_guard<std::recursive_mutex> lock(l.mutex);
+    std::vector<HWND> candidates;
+    if (parentHandle == nullptr) {
+        candidates = l.topWindows;
+    } else if (Window* parent = findWindow(parentHandle)) {
+        candidates = parent->children;
+    } else {
+        return nullptr;
+    }
+    // From the top of the sibling order down, after `childAfter`.
+    bool searching = childAfter == nullptr;
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        if (!searching) {
+            searching = *it == childAfter;
+            continue;
+        }
+        Window* w = findWindow(*it);
+        if (w != nullptr && !w->foreignHost && sameName(w->className, className) &&
+            (windowName == nullptr || w->text == windowName)) {
+            return w->handle;
+        }
+    }
+    return nullptr;
 }
 
 LONG_PTR GetWindowLongPtrA(HWND handle, int index) {

@@ -1,0 +1,32 @@
+#include "editor/DragLaws.h"
+
+#include <cmath>
+
+double clampUnit(double value) {
+    if (value > 1.0) {
+        return 1.0;
+    }
+    if (value < 0.0) {
+        return 0.0;
+    }
+    return value;
+}
+
+double circularKnobValue(int x, int y, const ControlType& knob) {
+    // atan2(a, b) is the angle of the vector (b, a): with a the offset to the
+    // right and b the offset upwards, straight up is 0 and right is +pi/2.
+    const double angle =
+        std::atan2(static_cast<double>(x - knob.pivotX), static_cast<double>(knob.pivotY - y));
+    return clampUnit(0.5 + angle * static_cast<double>(kRadiansToValue));
+}
+
+double linearKnobValue(float value, int lastX, int lastY, int x, int y, bool fine) {
+    const double travel = fine ? kKnobFineTravel : kKnobTravel;
+    const double motion = static_cast<double>(x - lastX) + static_cast<double>(lastY - y);
+    return clampUnit(static_cast<double>(value) + motion / travel);
+}
+
+double sliderValue(float value, int lastY, int y, bool fine) {
+    const double travel = fine ? kSliderFineTravel : kSliderTravel;
+    return clampUnit(static_cast<double>(value) + static_cast<double>(lastY - y) / travel);
+}

@@ -1,0 +1,39 @@
+// The editor as a host finds it through the record and the dispatcher: the
+// flag, the rectangle before any open (JUCE-based hosts ask for it first), the
+// knob mode and key requests. On all three targets.
+#include "ModuleFixture.h"
+
+namespace {
+
+using EditorRequests = ModuleTest;
+
+TEST_F(EditorRequests, TheRecordAnnouncesAnEditorOf207By124) {
+    auto first = makeInstance();
+    auto second = makeInstance();
+    EXPECT_NE(first->effect()->flags & effFlagsHasEditor, 0);
+    for (PluginInstance* instance : {first.get(), second.get()}) {
+        ERect* rect = nullptr;
+        ASSERT_EQ(instance->dispatch(effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->top, 0);
+        EXPECT_EQ(rect->left, 0);
+        EXPECT_EQ(rect->bottom, 124);
+        EXPECT_EQ(rect->right, 207);
+    }
+    // A null place for the answer is refused.
+    EXPECT_EQ(first->dispatch(effEditGetRect, 0, 0, nullptr), 0);
+}
+
+TEST_F(EditorRequests, KnobModesAndKeysAreTaken) {
+    auto instance = makeInstance();
+    for (intptr_t mode : {0, 1, 2}) {
+        EXPECT_EQ(instance->dispatch(effSetEditKnobMode, 0, mode), 1) << mode;
+    }
+    EXPECT_EQ(instance->dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 1);
+    EXPECT_EQ(instance->dispatch(effEditKeyUp, 'a', 0, nullptr, 0.0f), 1);
+    // Idle and close without an open change nothing.
+    EXPECT_EQ(instance->dispatch(effEditIdle), 0);
+    EXPECT_EQ(instance->dispatch(effEditClose), 0);
+}
+
+} // namespace
