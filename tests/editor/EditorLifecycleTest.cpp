@@ -8,6 +8,9 @@
 #include "editor/WindowClasses.h"
 #include "platform/winapi/testing.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using EditorLifecycle = EditorFixture;
@@ -193,6 +196,37 @@ TEST_F(EditorLifecycle, DestroyingTheEffectClosesAnEditorTheHostLeftOpen) {
     EXPECT_EQ(GetCapture(), nullptr);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().opcode, audioMasterEndEdit); // the gesture was ended
+}
+
+// Automation and program changes on another thread while the user-interface
+// thread pumps the panel (the TSan build checks the sharing): the other
+// thread only stores and posts, and the controls end on the last values.
+TEST_F(EditorLifecycle, ParameterChangesFromAnotherThreadOnlyPost) {
+    openEditor();
+    std::atomic<bool> done{false};
+    std::thread automation([&] {
+        for (int i = 0; i < 2000; ++i) {
+            effect->setParameter(i % 8, float(i % 100) / 100.0f);
+            if (i % 250 == 0) {
+                effect->setProgram(i % 8);
+            }
+        }
+        effect->setProgram(0);
+        for (int p = 0; p < 8; ++p) {
+            effect->setParameter(p, 0.75f);
+        }
+        done = true;
+    });
+    while (!done) {
+        pump();
+        editor().idle();
+    }
+    automation.join();
+    pump();
+    for (int p = 0; p < 7; ++p) {
+        EXPECT_EQ(frame(kParameterControls[p]), 136) << p;
+    }
+    EXPECT_EQ(frame(kModeSlider), 3);
 }
 
 } // namespace
