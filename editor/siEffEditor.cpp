@@ -49,18 +49,34 @@ bool siEffEditor::open(void* hostWindow) {
     // A second open without a close would stack a second panel over the first
     // and count one editor twice.
     close();
+    const ControlType& panel = kControlTypes[kControlTypeMain];
+    panelParent = embedding.attach(hostWindow, panel.width, panel.height);
+    if (panelParent == nullptr && hostWindow != nullptr) {
+        // Linux without an X display: nothing to show the panel on.
+        return false;
+    }
     systemWindow = hostWindow;
     if (++gOpenCount == 1) {
         registerClasses(moduleInstance());
         loadBitmaps(moduleInstance());
     }
-    createWindows(moduleInstance(), static_cast<HWND>(hostWindow), SW_SHOWNORMAL);
+    createWindows(moduleInstance(), panelParent, SW_SHOWNORMAL);
     // Raised before the refresh: a parameter change from another thread from
     // here on posts its own refresh, and one made before has stored the value
     // the refresh reads.
     opened.store(true, std::memory_order_release);
     update();
+    embedding.idle();
     return true;
+}
+
+// effEditIdle, some 15 to 50 times a second on the host's user-interface
+// thread.
+void siEffEditor::idle() {
+    AEffEditor::idle();
+    if (isOpen()) {
+        embedding.idle();
+    }
 }
 
 // effEditClose, and the editor's destruction: a close without an open
@@ -79,17 +95,19 @@ void siEffEditor::close() {
         controlReleased(heldControl);
     }
     destroyWindows();
+    embedding.detach();
     if (gOpenCount > 0 && --gOpenCount == 0) {
         freeBitmaps();
     }
     systemWindow = nullptr;
+    panelParent = nullptr;
 }
 
 void siEffEditor::destroyWindows() {
     // Hosts that keep their window after closing the editor (and reopen into
     // it) must not keep windows whose user data points at this editor. A host
     // that destroyed its window first has already taken them with it.
-    HWND host = static_cast<HWND>(systemWindow);
+    HWND host = panelParent;
     if (host != nullptr) {
         for (HWND about = FindWindowExA(host, nullptr, kClassAbout, nullptr); about != nullptr;) {
             HWND next = FindWindowExA(host, about, kClassAbout, nullptr);

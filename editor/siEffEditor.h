@@ -7,6 +7,7 @@
 
 #include "editor/ControlLayout.h"
 #include "editor/ControlState.h"
+#include "platform/embed/EmbeddedPanel.h"
 #include "platform/winapi/winapi.h"
 #include "plugin/AEffEditor.h"
 #include "plugin/AudioEffect.h"
@@ -24,6 +25,10 @@ public:
     bool getRect(ERect** rect) override;
     bool open(void* hostWindow) override;
     void close() override;
+    // Besides the inherited update request: input, queued window messages and
+    // painted changes of the panel where the host relies on its idle calls
+    // for them (the X11 window on Linux).
+    void idle() override;
     void update() override;
     bool onKeyDown(VstKeyCode& key) override;
     bool onKeyUp(VstKeyCode& key) override;
@@ -57,6 +62,10 @@ private:
     // Destroys the panel and any about window over it that still exist.
     void destroyWindows();
 
+    // The window the panel lives in, inside the host's window (the host's
+    // window itself on Windows).
+    EmbeddedPanel embedding;
+    HWND panelParent = nullptr;
     // Raised at the end of open, cleared by close; read by parameterChanged.
     std::atomic<bool> opened{false};
     // The control between a press and its release (-1: none), so a close in

@@ -67,6 +67,7 @@ struct Property {
 struct Window {
     HWND handle = nullptr;
     WNDPROC proc = nullptr;
+    HCURSOR cursor = nullptr; // the class cursor
     HINSTANCE instance = nullptr;
     std::string className;
     std::string text;

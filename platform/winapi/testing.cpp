@@ -52,6 +52,22 @@ BOOL quarnPostMouse(HWND root, UINT message, int x, int y, WPARAM keys) {
     return PostMessageA(target->handle, message, keys, MAKELPARAM(x, y));
 }
 
+HCURSOR quarnCursorAt(HWND root, int x, int y) {
+    Window* top = findWindow(root);
+    if (top == nullptr) {
+        return nullptr;
+    }
+    if (Window* captured = findWindow(GetCapture());
+        captured != nullptr && topOf(captured) == top) {
+        return captured->cursor;
+    }
+    if (x < 0 || y < 0 || x >= top->width || y >= top->height) {
+        return nullptr;
+    }
+    Window* target = hitTest(top, x, y);
+    return target != nullptr ? target->cursor : nullptr;
+}
+
 int quarnPumpMessages(int limit) {
     int handled = 0;
     MSG msg;

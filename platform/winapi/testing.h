@@ -15,6 +15,11 @@
 // no window is under the point.
 BOOL quarnPostMouse(HWND root, UINT message, int x, int y, WPARAM keys);
 
+// The class cursor of the topmost shown window under (x, y) of `root`'s client
+// area (of the window holding the capture, if any, as the pointer keeps its
+// shape during a drag); null where no window with a cursor is.
+HCURSOR quarnCursorAt(HWND root, int x, int y);
+
 // Dispatches queued and paint messages until none is left or `limit` have been
 // handled; answers how many were handled.
 int quarnPumpMessages(int limit = 100000);

@@ -16,6 +16,7 @@ struct WindowClass {
     std::string name;
     WNDPROC proc = nullptr;
     HINSTANCE instance = nullptr;
+    HCURSOR cursor = nullptr; // what the pointer shows over the class's windows
 };
 
 std::vector<WindowClass>& classes() {
@@ -142,8 +143,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
             return 0; // already registered: the earlier registration stays in use
         }
     }
-    table.push_back(
-        WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hInstance});
+    table.push_back(WindowClass{windowClass->lpszClassName, windowClass->lpfnWndProc,
+                                windowClass->hInstance, windowClass->hCursor});
     // Class atoms live in the range 0xC000..0xFFFF.
     return static_cast<ATOM>(0xC000 + table.size());
 }
@@ -155,11 +156,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     WNDPROC proc = nullptr;
+    HCURSOR cursor = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(layer().mutex);
         for (const WindowClass& c : classes()) {
             if (sameName(c.name, className)) {
                 proc = c.proc;
+                cursor = c.cursor;
                 break;
             }
         }
@@ -172,6 +175,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     auto w = std::make_unique<Window>();
     w->handle = reinterpret_cast<HWND>(newHandleValue());
     w->proc = proc;
+    w->cursor = cursor;
     w->instance = instance;
     w->className = className;
     w->text = windowName != nullptr ? windowName : "";

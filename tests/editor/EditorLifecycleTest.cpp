@@ -91,6 +91,16 @@ TEST_F(EditorLifecycle, OpenBuildsThePanelFromTheLayoutWithEveryReadoutLabelled)
     EXPECT_EQ(frame(kFeedbackGroup), 46);
 }
 
+TEST_F(EditorLifecycle, ThePointerIsAHandOverKnobsAndTheSlider) {
+    openEditor();
+    const HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    EXPECT_EQ(quarnCursorAt(host, 54 + 12 + 13, 72 + 1 + 12), hand); // Feedback knob
+    EXPECT_EQ(quarnCursorAt(host, 7 + 20, 86 + 5), hand);            // mode slider
+    EXPECT_EQ(quarnCursorAt(host, 100, 5), arrow);                   // bare panel
+    EXPECT_EQ(quarnCursorAt(host, 54 + 25, 72 + 40), arrow);         // Feedback readout
+}
+
 TEST_F(EditorLifecycle, ValuesSetWhileClosedAreShownByTheNextOpen) {
     effect->setParameter(2, 0.5f);
     EXPECT_EQ(value(3), 0.5f);

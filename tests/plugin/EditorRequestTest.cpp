@@ -3,6 +3,9 @@
 // knob mode and key requests. On all three targets.
 #include "ModuleFixture.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using EditorRequests = ModuleTest;
@@ -35,5 +38,26 @@ TEST_F(EditorRequests, KnobModesAndKeysAreTaken) {
     EXPECT_EQ(instance->dispatch(effEditIdle), 0);
     EXPECT_EQ(instance->dispatch(effEditClose), 0);
 }
+
+#if !defined(_WIN32)
+// A Linux host on a machine without a display: the editor cannot open, says
+// so, and the instance goes on working.
+TEST_F(EditorRequests, WithoutADisplayOpenAnswersNo) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    auto instance = makeRunning();
+    EXPECT_EQ(instance->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x1234567)), 0);
+    EXPECT_EQ(instance->dispatch(effEditIdle), 0);
+    EXPECT_EQ(instance->dispatch(effEditClose), 0);
+    std::vector<float> in(64, 0.25f), out(64, 0.0f);
+    float* inputs[] = {in.data(), in.data()};
+    float* outputs[] = {out.data(), out.data()};
+    instance->effect()->processReplacing(instance->effect(), inputs, outputs, 64);
+    if (display != nullptr) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+}
+#endif
 
 } // namespace
