@@ -57,6 +57,15 @@ protected:
     }
 };
 
+TEST_F(EditorControls, AfterOpenEveryReadoutShowsItsLabel) {
+    const char* labels[] = {"DELAY TIME", "MOD RATE", "MOD DEPTH", "MOD PHASE",
+                            "FEEDBACK",   "DAMPEN",   "MIX"};
+    for (int group = 1; group <= 7; ++group) {
+        SCOPED_TRACE(labels[group - 1]);
+        expectReadoutText(window(group + 15), labels[group - 1]);
+    }
+}
+
 TEST_F(EditorControls, KnobFramesFollowTheHostsValues) {
     const struct {
         float value;
