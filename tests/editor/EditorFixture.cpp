@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "WindowTestSupport.h"
+
 #include "platform/winapi/testing.h"
 
 #include <cstring>
@@ -16,10 +18,6 @@ intptr_t VSTCALL recordingHost(AEffect* /*effect*/, int32_t opcode, int32_t inde
     return opcode == audioMasterVersion ? 2400 : 1;
 }
 
-LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 // Control k's window origin in the host window's client area.
 POINT originInHost(int k) {
     POINT p{0, 0};
@@ -31,23 +29,6 @@ POINT originInHost(int k) {
 }
 
 } // namespace
-
-HWND createHostWindow() {
-    static const bool registered = [] {
-        WNDCLASSEXA c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = hostProc;
-        c.lpszClassName = "QuarnTestEditorHost";
-        RegisterClassExA(&c);
-        return true;
-    }();
-    (void)registered;
-    const ControlType& panel = kControlTypes[kControlTypeMain];
-    HWND window = CreateWindowExA(0, "QuarnTestEditorHost", "", WS_POPUP, 0, 0, panel.width,
-                                  panel.height, nullptr, nullptr, nullptr, nullptr);
-    ShowWindow(window, SW_SHOWNA);
-    return window;
-}
 
 void EditorFixture::SetUp() {
     gRequests = &requests;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "editor/ControlLayout.h"
 #include "editor/siEffEditor.h"
@@ -21,9 +22,6 @@ struct RecordedRequest {
     int32_t index;
     float opt;
 };
-
-// A host window of the layer (what a host hands to effEditOpen).
-HWND createHostWindow();
 
 class EditorFixture : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "editor/BitmapSlots.h"
 #include "editor/ControlLayout.h"
 #include "editor/GlyphMetrics.h"
+#include "editor/WindowClassNames.h"
 #include "platform/winapi/testing.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,12 @@ namespace {
 class PaintedPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        loadEditorBitmaps();
-        ASSERT_TRUE(panel.create());
+        ASSERT_TRUE(panel.create()); // the editor loads the bitmaps
         font = readBitmap(gStripBitmaps[kStripReadoutFont].handle);
         readoutBack = readBitmap(gPanelBitmaps[kPanelReadout].handle);
         about = readBitmap(gPanelBitmaps[kPanelAbout].handle);
         back = readBitmap(gPanelBitmaps[kPanelBackground].handle);
     }
-    void TearDown() override { freeEditorBitmaps(); }
 
     // The Delay group's readout showing `text`.
     HWND readoutShowing(const char* text) {
@@ -103,7 +102,7 @@ TEST_F(PaintedPixels, AboutWindowCoversThePanelUntilAClickOnIt) {
     ASSERT_TRUE(quarnPostMouse(host, WM_LBUTTONDOWN, 100, 5, MK_LBUTTON));
     ASSERT_TRUE(quarnPostMouse(host, WM_LBUTTONUP, 100, 5, 0));
     pumpMessages();
-    HWND aboutWindow = TestPanel::lastAbout();
+    HWND aboutWindow = FindWindowExA(host, nullptr, kClassAbout, nullptr);
     ASSERT_TRUE(IsWindow(aboutWindow));
     EXPECT_EQ(quarnReadPixel(host, 5, 5), about.at(5, 5));
     EXPECT_EQ(quarnReadPixel(host, 30, 40), about.at(30, 40)); // over the Delay knob

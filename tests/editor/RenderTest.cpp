@@ -134,6 +134,7 @@ TEST_F(Render, EveryBitmap) {
 }
 
 TEST_F(Render, AssembledPanel) {
+    freeEditorBitmaps(); // the editor loads its own
     PanelAssembly panel;
     ASSERT_TRUE(panel.create());
     // Values and the frames they give (frame = 180 v rounded up).

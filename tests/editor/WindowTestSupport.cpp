@@ -80,6 +80,18 @@ TestPanel::~TestPanel() {
     }
 }
 
+HWND createHostWindow(int width, int height) {
+    static const bool registered = [] {
+        registerClass("QuarnTestEditorHost", hostProc);
+        return true;
+    }();
+    (void)registered;
+    HWND window = CreateWindowExA(0, "QuarnTestEditorHost", "", WS_POPUP, 0, 0, width, height,
+                                  nullptr, nullptr, resourceInstance(), nullptr);
+    ShowWindow(window, SW_SHOWNA);
+    return window;
+}
+
 HWND TestPanel::lastAbout() {
     return gLastAbout;
 }

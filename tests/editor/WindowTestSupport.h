@@ -22,5 +22,9 @@ private:
     HWND panel_ = nullptr;
 };
 
+// A shown top-level window standing for the host's window an editor opens
+// in.
+HWND createHostWindow(int width = 207, int height = 124);
+
 // Dispatches what is queued (posted messages, then paints).
 void pumpMessages();
