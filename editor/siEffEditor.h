@@ -45,9 +45,11 @@ public:
     void controlReleased(int control);
     void controlClicked(int control);
 
-    void registerClasses(HINSTANCE instance);
-    void loadBitmaps(HINSTANCE instance);
-    void freeBitmaps();
+    // Process-wide: the classes stay registered for the process's life, the
+    // bitmaps are shared by every editor (user-interface thread).
+    static void registerClasses(HINSTANCE instance);
+    static void loadBitmaps(HINSTANCE instance);
+    static void freeBitmaps();
     void createWindows(HINSTANCE instance, HWND hostWindow, int showCommand);
 
     bool isOpen() const { return opened.load(std::memory_order_acquire); }

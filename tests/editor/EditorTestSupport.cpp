@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/BitmapSlots.h"
+#include "editor/siEffEditor.h"
 
 HINSTANCE resourceInstance() {
 #if defined(_WIN32)
@@ -11,23 +12,11 @@ HINSTANCE resourceInstance() {
 }
 
 void loadEditorBitmaps() {
-    for (BitmapSlot& slot : gStripBitmaps) {
-        slot.handle = LoadBitmapA(resourceInstance(), MAKEINTRESOURCEA(slot.resourceId));
-    }
-    for (BitmapSlot& slot : gPanelBitmaps) {
-        slot.handle = LoadBitmapA(resourceInstance(), MAKEINTRESOURCEA(slot.resourceId));
-    }
+    siEffEditor::loadBitmaps(resourceInstance());
 }
 
 void freeEditorBitmaps() {
-    for (BitmapSlot& slot : gStripBitmaps) {
-        DeleteObject(slot.handle);
-        slot.handle = nullptr;
-    }
-    for (BitmapSlot& slot : gPanelBitmaps) {
-        DeleteObject(slot.handle);
-        slot.handle = nullptr;
-    }
+    siEffEditor::freeBitmaps();
 }
 
 BitmapPixels readBitmap(HBITMAP bitmap) {
