@@ -66,13 +66,9 @@ void PluginSession::loadChunk(const std::vector<unsigned char>& bytes, const std
     if (bytes.empty()) {
         throw runtimeError("chunk " + file + " is empty");
     }
+    // As a host restores a project: the chunk alone, which the plug-in
+    // applies itself.
     plugin->setChunk(bytes);
-    if (quarn) {
-        // Quarn stores a loaded chunk in its current program without applying
-        // it to the engine; selecting the current program again applies all
-        // eight values, as a host's project load would by the first render.
-        plugin->setProgram(plugin->program());
-    }
 }
 
 const std::vector<std::string>& PluginSession::parameterNames() {
