@@ -205,6 +205,54 @@ void narrow(PluginInstance& plugin, int32_t index, Sample a, Sample b, const Rea
     }
 }
 
+// The middle of the values around `start` that show `text` (folded), its
+// edges found between the samples: a switch position's middle ("tempo 1/1"
+// at 0.5), a rounded number's ("60%" at 0.8, not at the first value that
+// shows it). The parameter is left there.
+float middleOfText(PluginInstance& plugin, int32_t index, const std::vector<Sample>& samples,
+                   float start, const std::string& text) {
+    const auto shows = [&](float value) {
+        return folded(sampleAt(plugin, index, value).text) == text;
+    };
+    // Grid values at or below `start` are walked down, those above it up,
+    // while they show the text; each edge then lies between the last of them
+    // and the next, and is narrowed down there.
+    const auto showsSample = [&](size_t k) { return folded(samples[k].text) == text; };
+    float low = start;
+    float high = start;
+    auto k = static_cast<ptrdiff_t>(
+        std::min(static_cast<size_t>(std::floor(start * kSearchSteps)), samples.size() - 1));
+    while (k >= 0 && showsSample(static_cast<size_t>(k))) {
+        low = samples[static_cast<size_t>(k)].value;
+        --k;
+    }
+    if (k >= 0) {
+        float outside = samples[static_cast<size_t>(k)].value;
+        for (int step = 0; step < kNarrowingSteps; ++step) {
+            const float middle = 0.5f * (outside + low);
+            (shows(middle) ? low : outside) = middle;
+        }
+    }
+    size_t j = static_cast<size_t>(k + 1);
+    while (j < samples.size() && (samples[j].value <= start || showsSample(j))) {
+        if (samples[j].value > start) {
+            high = samples[j].value;
+        }
+        ++j;
+    }
+    if (j < samples.size()) {
+        float outside = samples[j].value;
+        for (int step = 0; step < kNarrowingSteps; ++step) {
+            const float middle = 0.5f * (high + outside);
+            (shows(middle) ? high : outside) = middle;
+        }
+    }
+    const float middle = 0.5f * (low + high);
+    const float chosen = shows(middle) ? middle : start;
+    plugin.setParameter(index, chosen);
+    return chosen;
+}
+
 } // namespace
 
 std::string shownText(PluginInstance& plugin, int32_t index) {
@@ -231,42 +279,12 @@ float resolveValueText(PluginInstance& plugin, int32_t index, const std::string&
     };
 
     // Names, note values and texts shown exactly as written: the middle of
-    // the run of values showing the text, its edges found between the
-    // samples, so that the value sits well inside a switch position ("tempo
-    // 1/1" at 0.5) and a rounded number in the middle of its step ("60%" at
-    // 0.8, not at the first sample that shows it).
+    // the values showing the text.
     const std::string exact = folded(wanted);
-    const auto shows = [&](float value) {
-        return folded(sampleAt(plugin, index, value).text) == exact;
-    };
-    for (size_t k = 0; k < samples.size(); ++k) {
-        if (folded(samples[k].text) != exact) {
-            continue;
+    for (const Sample& sample : samples) {
+        if (folded(sample.text) == exact) {
+            return middleOfText(plugin, index, samples, sample.value, exact);
         }
-        size_t last = k;
-        while (last + 1 < samples.size() && folded(samples[last + 1].text) == exact) {
-            ++last;
-        }
-        float low = samples[k].value;
-        float high = samples[last].value;
-        if (k > 0) {
-            float outside = samples[k - 1].value;
-            for (int step = 0; step < kNarrowingSteps; ++step) {
-                const float middle = 0.5f * (outside + low);
-                (shows(middle) ? low : outside) = middle;
-            }
-        }
-        if (last + 1 < samples.size()) {
-            float outside = samples[last + 1].value;
-            for (int step = 0; step < kNarrowingSteps; ++step) {
-                const float middle = 0.5f * (high + outside);
-                (shows(middle) ? high : outside) = middle;
-            }
-        }
-        const float middle = 0.5f * (low + high);
-        const float chosen = shows(middle) ? middle : samples[k].value;
-        plugin.setParameter(index, chosen);
-        return chosen;
     }
 
     // Numbers: the closest of the samples with the same shape, then narrowed
@@ -297,8 +315,7 @@ float resolveValueText(PluginInstance& plugin, int32_t index, const std::string&
     if (!closeEnough(best.reading, target)) {
         return refuse();
     }
-    plugin.setParameter(index, best.value);
-    return best.value;
+    return middleOfText(plugin, index, samples, best.value, folded(best.text));
 }
 
 std::string textRange(PluginInstance& plugin, int32_t index) {
