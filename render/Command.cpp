@@ -1,6 +1,8 @@
 #include "render/Command.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -313,7 +315,12 @@ int renderBatch(const Options& options) {
                              " inputs need an output folder (-o DIR/); " + options.output +
                              " is not one");
         }
-        throw runtimeError("output folder " + options.output + " does not exist");
+        // "-o out/" names a folder to render into: made when it is missing
+        // (its parent must exist, as for any output file).
+        if (mkdir(folder.c_str(), 0777) != 0) {
+            throw runtimeError("cannot create output folder " + options.output + ": " +
+                               std::strerror(errno));
+        }
     }
     if (!options.plotFile.empty()) {
         requireSox();

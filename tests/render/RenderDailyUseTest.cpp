@@ -132,7 +132,6 @@ TEST(RenderDailyUse, ABatchOfThreeWithOneBrokenFile) {
     writeFile(scratch / "b.flac", testSignal(1, 48000, 0.3), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
     std::ofstream(scratch / "c.aiff") << "not a sound file at all";
     writeFile(scratch / "d.aiff", testSignal(2, 22050, 0.2), SF_FORMAT_AIFF | SF_FORMAT_PCM_24);
-    mkdir((scratch / "out").c_str(), 0755);
     const RunResult run = runRender(with({scratch / "a.wav", scratch / "b.flac", scratch / "c.aiff",
                                           scratch / "d.aiff", "-o", scratch / "out/"}),
                                     scratch);
