@@ -78,9 +78,9 @@ TEST(FactoryPresets, EveryPresetLoadsAndRendersTheDemo) {
         const float mode = chunkValue(preset.program.chunk, 28);
         const bool fullFeedback = std::fabs(2.0f * feedback - 1.0f) > 0.999f;
 
-        std::vector<std::string> arguments = {"--demo",        "--preset", path, "--tail", "6",
-                                              "-o",            scratch / "out.wav",
-                                              "--save-preset", scratch / "saved.fxp"};
+        std::vector<std::string> arguments = {
+            "--demo",        "--preset",           path, "--tail", "6", "-o", scratch / "out.wav",
+            "--save-preset", scratch / "saved.fxp"};
         if (mode > 0.875f) {
             arguments.insert(arguments.end(), {"--note", "57"}); // "midi note": tune it
         }
@@ -89,9 +89,9 @@ TEST(FactoryPresets, EveryPresetLoadsAndRendersTheDemo) {
         EXPECT_EQ(fileBytes(scratch / "saved.fxp"), bytes) << name;
 
         const Audio out = readAudio(scratch / "out.wav");
-        ASSERT_TRUE(std::all_of(out.frames.begin(), out.frames.end(),
-                                [](float x) { return std::isfinite(x); }))
-            << name;
+        ASSERT_TRUE(std::all_of(out.frames.begin(), out.frames.end(), [](float x) {
+            return std::isfinite(x);
+        })) << name;
         const std::vector<double> levels = windowLevels(out);
         const double loudest = *std::max_element(levels.begin(), levels.end());
         EXPECT_GT(loudest, 0.01) << name << " is silent";
