@@ -119,6 +119,33 @@ TEST(RenderPresetForm, AChunkPresetIntoAValuesPlugin) {
                            zam + " does not exchange its state as a chunk\n");
 }
 
+// A program file of plain values goes into Quarn too, as hosts take one for
+// a plug-in with chunks: the values through setParameter, the name with them.
+TEST(RenderPresetForm, PlainValuesIntoQuarn) {
+    ScratchFolder scratch;
+    writeWav(scratch / "in.wav", testSignal(2, 44100, 0.2));
+    FxProgramFile file;
+    file.pluginId = 0x44653131;
+    file.program.name = "By Values";
+    file.program.values = {0.3f, 0.6f, 0.4f, 0.75f, 0.8f, 0.3f, 0.35f, 0.0f};
+    const std::vector<unsigned char> bytes = writeProgramFile(file);
+    std::ofstream(scratch / "values.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    const RunResult run = runRender({scratch / "in.wav", "--preset", scratch / "values.fxp", "-o",
+                                     scratch / "a.wav", "--tail", "0.2"},
+                                    scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoaderRender settings;
+    for (int32_t i = 0; i < 8; ++i) {
+        settings.parameters.push_back({i, file.program.values[static_cast<size_t>(i)]});
+    }
+    settings.tailSeconds = 0.2;
+    EXPECT_EQ(readAudio(scratch / "a.wav").frames,
+              renderThroughLoader(readAudio(scratch / "in.wav"), settings));
+    const RunResult list = runRender({"--list", "--preset", scratch / "values.fxp"}, scratch);
+    EXPECT_NE(list.out.find("   0 * By Values\n"), std::string::npos) << list.out;
+}
+
 // The listed line of parameter `index` (the first table of --list).
 std::string listedLine(const std::string& listing, int index) {
     std::istringstream lines(listing);
