@@ -80,8 +80,16 @@ int32_t siEffect::getChunk(void** data, bool /*isPreset*/) {
     return kChunkSize;
 }
 
-// Loads the host's bytes into the current program only: the engine and the
-// texts drawn from it follow at the next write or program selection.
+// From the host on its user-interface or loading thread, when it restores a
+// project or a preset. Hosts restore state through the chunk alone (some
+// bracket it with begin/end-set-program, many send nothing else), so the
+// loaded record is applied at once, as selecting the current program applies
+// it: stored first (getParameter answers the loaded values), then every value
+// through setParameter in index order, Delay before Mode, so the engine,
+// modeIndex, the value texts and an open editor follow. The lock is held
+// across the whole load (it is recursive, applyParameter re-enters it), so
+// the audio thread renders either the old state or the loaded one, never a
+// block with half of each.
 int32_t siEffect::setChunk(void* data, int32_t byteSize, bool /*isPreset*/) {
     DecodedChunk decoded;
     if (!decodeChunk(data, byteSize, decoded)) {
@@ -93,6 +101,9 @@ int32_t siEffect::setChunk(void* data, int32_t byteSize, bool /*isPreset*/) {
         record.setValue(index, decoded.values[index]);
     }
     record.setName(decoded.name);
+    for (int32_t index = 0; index < kParameterCount; ++index) {
+        setParameter(index, decoded.values[index]);
+    }
     return 0;
 }
 

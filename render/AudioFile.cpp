@@ -1,9 +1,14 @@
 #include "render/AudioFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "render/Failure.h"
 
@@ -31,9 +36,98 @@ private:
     std::string path;
 };
 
+// Standard input, read whole into memory first: a pipe cannot seek, and
+// libsndfile needs to for most formats (FLAC, AIFF, WAV with extra chunks).
+// The virtual-I/O callbacks serve it from the buffer.
+struct StdinBytes {
+    std::vector<unsigned char> bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t stdinLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<StdinBytes*>(user)->bytes.size());
+}
+
+sf_count_t stdinSeek(sf_count_t offset, int whence, void* user) {
+    auto& in = *static_cast<StdinBytes*>(user);
+    const auto size = static_cast<sf_count_t>(in.bytes.size());
+    const sf_count_t base = whence == SEEK_CUR ? in.position : whence == SEEK_END ? size : 0;
+    in.position = std::clamp<sf_count_t>(base + offset, 0, size);
+    return in.position;
+}
+
+sf_count_t stdinRead(void* to, sf_count_t count, void* user) {
+    auto& in = *static_cast<StdinBytes*>(user);
+    const auto size = static_cast<sf_count_t>(in.bytes.size());
+    const sf_count_t got =
+        std::clamp<sf_count_t>(size - in.position, 0, std::max<sf_count_t>(count, 0));
+    std::memcpy(to, in.bytes.data() + in.position, static_cast<size_t>(got));
+    in.position += got;
+    return got;
+}
+
+sf_count_t stdinWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t stdinTell(void* user) {
+    return static_cast<StdinBytes*>(user)->position;
+}
+
+class StdinSource : public AudioSource {
+public:
+    StdinSource() {
+        unsigned char buffer[1 << 16];
+        ssize_t got = 0;
+        while ((got = ::read(STDIN_FILENO, buffer, sizeof(buffer))) != 0) {
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw runtimeError(std::string("cannot read standard input: ") +
+                                   std::strerror(errno));
+            }
+            in.bytes.insert(in.bytes.end(), buffer, buffer + got);
+        }
+        if (in.bytes.empty()) {
+            throw runtimeError("standard input is empty");
+        }
+        SF_VIRTUAL_IO io{stdinLength, stdinSeek, stdinRead, stdinWrite, stdinTell};
+        file = sf_open_virtual(&io, SFM_READ, &info, &in);
+        if (file == nullptr) {
+            throw runtimeError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
+        }
+        if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+            sf_close(file);
+            throw runtimeError("standard input has " + std::to_string(info.channels) +
+                               " channels; quarn-render reads mono or stereo files");
+        }
+        sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    }
+    ~StdinSource() override { sf_close(file); }
+    int channels() const override { return info.channels; }
+    int sampleRate() const override { return info.samplerate; }
+    int64_t frameCount() const override { return info.frames; }
+    int64_t read(float* interleaved, int64_t frames) override {
+        const sf_count_t count = sf_readf_float(file, interleaved, frames);
+        if (count < frames && sf_error(file) != SF_ERR_NO_ERROR) {
+            throw runtimeError(std::string("cannot read standard input: ") + sf_strerror(file));
+        }
+        return count;
+    }
+
+private:
+    StdinBytes in;
+    SF_INFO info{};
+    SNDFILE* file = nullptr;
+};
+
 } // namespace
 
 std::unique_ptr<AudioSource> openAudioFile(const std::string& path) {
+    if (path == "-") {
+        return std::make_unique<StdinSource>();
+    }
     // libsndfile's own message for a missing file is a generic system error.
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
@@ -59,7 +153,7 @@ std::unique_ptr<AudioSource> openAudioFile(const std::string& path) {
 
 AudioFileWriter::AudioFileWriter(const std::string& path, const std::string& shownName,
                                  const OutputFormat& format, int channels, int sampleRate)
-    : name(shownName), channelCount(channels) {
+    : name(shownName), channelCount(channels), countClipping(format.clips) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
@@ -86,6 +180,16 @@ AudioFileWriter::~AudioFileWriter() {
 }
 
 void AudioFileWriter::write(const float* interleaved, int64_t frames) {
+    if (countClipping) {
+        const int64_t samples = frames * channelCount;
+        for (int64_t i = 0; i < samples; ++i) {
+            const float magnitude = std::fabs(interleaved[i]);
+            if (magnitude > 1.0f) {
+                ++clipped;
+                peakLevel = std::max(peakLevel, magnitude);
+            }
+        }
+    }
     if (sf_writef_float(file, interleaved, frames) != frames) {
         throw runtimeError("cannot write " + name + ": " + sf_strerror(file));
     }

@@ -12,7 +12,8 @@
 struct sf_private_tag; // libsndfile's SNDFILE
 
 // Throws a runtime Failure when the file is missing, unreadable, not a sound
-// file, or has more than two channels.
+// file, or has more than two channels. "-" reads standard input (whole, then
+// as a file: any format libsndfile reads).
 std::unique_ptr<AudioSource> openAudioFile(const std::string& path);
 
 class AudioFileWriter {
@@ -30,9 +31,16 @@ public:
     void write(const float* interleaved, int64_t frames);
     // Flushes and closes; throws when the last bytes could not be written.
     void close();
+    // Samples beyond full scale written to an integer format (clipped there),
+    // and the largest magnitude among them; 0 for float formats.
+    int64_t clippedSamples() const { return clipped; }
+    float clippedPeak() const { return peakLevel; }
 
 private:
     sf_private_tag* file = nullptr;
     std::string name;
     int channelCount;
+    bool countClipping;
+    int64_t clipped = 0;
+    float peakLevel = 0.0f;
 };

@@ -11,11 +11,11 @@ namespace {
 // FLAC and AIFF at 24 bits: FLAC holds no floats, and 24-bit AIFF opens in
 // every editor, where float AIFF does not.
 const OutputFormat kOutputFormats[] = {
-    {"wav16", nullptr, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-    {"wav24", nullptr, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-    {"wav32f", ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-    {"flac", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-    {"aiff", ".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+    {"wav16", nullptr, SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+    {"wav24", nullptr, SF_FORMAT_WAV | SF_FORMAT_PCM_24, true},
+    {"wav32f", ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false},
+    {"flac", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, true},
+    {"aiff", ".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, true},
 };
 constexpr size_t kOutputFormatCount = 5;
 static_assert(sizeof(kOutputFormats) / sizeof(kOutputFormats[0]) == kOutputFormatCount,
@@ -73,4 +73,24 @@ std::string outputFormatNames() {
         names += format.name;
     }
     return names;
+}
+
+std::string outputNameInFolder(const std::string& inputPath, const std::string& formatName) {
+    const size_t slash = inputPath.find_last_of('/');
+    const std::string base = slash == std::string::npos ? inputPath : inputPath.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    if (!formatName.empty()) {
+        const OutputFormat* named = findOutputFormat(formatName);
+        const char* extension =
+            named != nullptr && named->extension != nullptr ? named->extension : ".wav";
+        return stem + extension;
+    }
+    try {
+        outputFormatFor(base, "");
+        return base;
+    } catch (const Failure&) {
+        // An input format quarn-render does not write (Ogg, raw, ...).
+        return stem + ".wav";
+    }
 }

@@ -8,6 +8,7 @@ struct OutputFormat {
     const char* name;      // as --format spells it
     const char* extension; // the extension that selects it, or null
     int sndfileFormat;     // libsndfile's major format | subtype
+    bool clips;            // integer samples: beyond full scale is cut off
 };
 
 // Null when no format has this name.
@@ -20,3 +21,9 @@ const OutputFormat& outputFormatFor(const std::string& path, const std::string& 
 
 // "wav16|wav24|wav32f|flac|aiff", for messages.
 std::string outputFormatNames();
+
+// The name an input gets in an output folder: its own, when its extension
+// names a format quarn-render writes and no --format is given; otherwise its
+// stem with the format's extension (".wav" for wav16/wav24/wav32f and for
+// inputs such as Ogg that quarn-render does not write).
+std::string outputNameInFolder(const std::string& inputPath, const std::string& formatName);

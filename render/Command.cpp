@@ -1,8 +1,13 @@
 #include "render/Command.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
 
 #include "render/AudioFile.h"
 #include "render/DemoSignal.h"
@@ -13,51 +18,85 @@
 #include "render/PluginSession.h"
 #include "render/Progress.h"
 #include "render/RenderLoop.h"
+#include "render/SameFile.h"
 #include "render/Spectrogram.h"
 #include "render/TextEncoding.h"
 
 namespace {
 
-// --list shows the texts at the rate most files have, as the help says.
+// --list shows the texts at the rate most files have, as the help says; a
+// batch checks its settings once at the same rate before the first file.
 constexpr double kListingSampleRate = 44100.0;
 
-// Program first, then chunk, then parameters in the order given: a chunk
-// replaces the state a program brought, and a parameter overrides both. The
-// note comes later, after resume, when the plug-in takes events.
-void applySettings(PluginSession& session, const Options& options,
-                   const std::vector<unsigned char>& chunk) {
+// The state files, read before the plug-in is loaded so a missing one fails
+// first.
+struct StateFiles {
+    std::vector<unsigned char> bank, preset, chunk;
+};
+
+StateFiles readStateFiles(const Options& options) {
+    StateFiles files;
+    if (!options.bankFile.empty()) {
+        files.bank = readBytes(options.bankFile, "bank");
+    }
+    if (!options.presetFile.empty()) {
+        files.preset = readBytes(options.presetFile, "preset");
+    }
+    if (!options.chunkFile.empty()) {
+        files.chunk = readBytes(options.chunkFile, "chunk");
+    }
+    return files;
+}
+
+// Bank first (it fills the programs), then the program (perhaps one of the
+// bank's), then a preset and a raw chunk into the current program, then
+// parameters in the order given, which override all of them. The note comes
+// later, after resume, when the plug-in takes events.
+void applySettings(PluginSession& session, const Options& options, const StateFiles& files) {
+    if (!options.bankFile.empty()) {
+        session.loadBank(files.bank, options.bankFile);
+    }
     if (options.program) {
         session.selectProgram(*options.program);
     }
+    if (!options.presetFile.empty()) {
+        session.loadPreset(files.preset, options.presetFile);
+    }
     if (!options.chunkFile.empty()) {
-        session.loadChunk(chunk, options.chunkFile);
+        session.loadChunk(files.chunk, options.chunkFile);
     }
     for (const ParameterSetting& setting : options.parameters) {
-        session.setParameter(setting.name, setting.value);
+        session.setParameter(setting);
     }
-}
-
-std::vector<unsigned char> chunkBytes(const Options& options) {
-    return options.chunkFile.empty() ? std::vector<unsigned char>()
-                                     : readBytes(options.chunkFile, "chunk");
 }
 
 int listPlugin(const Options& options) {
-    const std::vector<unsigned char> chunk = chunkBytes(options);
+    const StateFiles files = readStateFiles(options);
     PluginSession session(pluginPathFor(options));
     session.open(kListingSampleRate, options.blockSize, options.tempo);
-    applySettings(session, options, chunk);
+    applySettings(session, options, files);
     printListing(session, std::cout);
     std::cout.flush();
     return kExitSuccess;
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The plot's caption: which plug-in, with which settings, e.g.
 // "Delay (quarn.so): Feedback=0.8, mix=0.4".
 std::string plotTitle(PluginSession& session, const Options& options) {
     std::vector<std::string> settings;
+    if (!options.bankFile.empty()) {
+        settings.push_back("bank " + baseName(options.bankFile));
+    }
     if (options.program) {
         settings.push_back("program " + std::to_string(*options.program));
+    }
+    if (!options.presetFile.empty()) {
+        settings.push_back("preset " + baseName(options.presetFile));
     }
     if (!options.chunkFile.empty()) {
         settings.push_back("chunk");
@@ -68,13 +107,283 @@ std::string plotTitle(PluginSession& session, const Options& options) {
     if (options.note) {
         settings.push_back("note " + std::to_string(*options.note));
     }
-    const size_t slash = session.path().find_last_of('/');
-    std::string title = terminalText(session.instance().effectName()) + " (" +
-                        session.path().substr(slash == std::string::npos ? 0 : slash + 1) + ")";
+    std::string title =
+        terminalText(session.instance().effectName()) + " (" + baseName(session.path()) + ")";
     for (size_t i = 0; i < settings.size(); ++i) {
         title += (i == 0 ? ": " : ", ") + settings[i];
     }
     return title;
+}
+
+// A message on stderr while a batch runs, below the bar (which the next
+// update draws again).
+void note(Progress& progress, const std::string& message) {
+    progress.finish();
+    std::cerr << "quarn-render: " << message << std::endl;
+}
+
+std::string shownOutput(const std::string& output) {
+    return output == "-" ? "standard output" : output;
+}
+
+// Integer formats cut off what lies beyond full scale; say so, as sound
+// tools do, and how to keep it. Not an error: the file is what was asked.
+void reportClipping(Progress& progress, const AudioFileWriter& writer, const std::string& output) {
+    if (writer.clippedSamples() == 0) {
+        return;
+    }
+    char text[160];
+    const double peak = writer.clippedPeak();
+    std::snprintf(text, sizeof(text),
+                  "%s: %lld samples clipped (peak %.3f, %+.1f dBFS); --format wav32f keeps them",
+                  shownOutput(output).c_str(), static_cast<long long>(writer.clippedSamples()),
+                  peak, 20.0 * std::log10(peak));
+    note(progress, text);
+}
+
+// Every file the render writes must not be one of its input files:
+// replacing the recording with the render loses it. The audio output may, on
+// request (the render goes to a temporary beside it first).
+void refuseOverwritingInput(const Options& options, const std::string& input,
+                            const std::string& output) {
+    if (input.empty() || input == "-") {
+        return;
+    }
+    if (!output.empty() && output != "-" && sameFile(input, output) && !options.inPlace) {
+        throw usageError("output " + output + " is the input file " + input +
+                         "; give --in-place to replace it");
+    }
+    const std::pair<const char*, const std::string*> others[] = {
+        {"--plot", &options.plotFile},
+        {"--save-chunk", &options.saveChunkFile},
+        {"--save-preset", &options.savePresetFile},
+        {"--save-bank", &options.saveBankFile}};
+    for (const auto& [option, path] : others) {
+        if (!path->empty() && sameFile(input, *path)) {
+            throw usageError(std::string(option) + " " + *path + " is the input file " + input);
+        }
+    }
+}
+
+// Copies a finished file to standard output.
+void copyToStdout(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        throw runtimeError("cannot write to standard output");
+    }
+    char buffer[1 << 16];
+    size_t got = 0;
+    bool written = true;
+    while (written && (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        written = std::fwrite(buffer, 1, got, stdout) == got;
+    }
+    std::fclose(file);
+    if (!written || std::fflush(stdout) != 0) {
+        throw runtimeError("cannot write to standard output");
+    }
+}
+
+// One render: `source` through a fresh instance with the command line's
+// settings into `output` (a file, "-" or empty) and, when `extras`, the
+// plot and the saved state files.
+void renderOne(const Options& options, const StateFiles& files, AudioSource& source,
+               const std::string& output, bool extras, Progress& progress) {
+    const OutputFormat* format =
+        output.empty() ? nullptr : &outputFormatFor(output, options.formatName);
+    PluginSession session(pluginPathFor(options));
+    if (extras && !options.saveChunkFile.empty()) {
+        session.requireChunks("--save-chunk");
+    }
+    const int rate = source.sampleRate();
+    session.open(rate, options.blockSize, options.tempo);
+    applySettings(session, options, files);
+
+    // Every output goes to a temporary beside its target until the end;
+    // standard output gets the finished file in one piece.
+    std::unique_ptr<PendingFile> pendingOutput, plot, savedChunk, savedPreset, savedBank;
+    std::unique_ptr<ScratchFile> stdoutFile;
+    std::unique_ptr<AudioFileWriter> writer;
+    std::unique_ptr<FileSink> fileSink;
+    std::unique_ptr<PlotSink> plotSink;
+    std::vector<RenderSink*> sinks;
+    if (format != nullptr) {
+        std::string path;
+        if (output == "-") {
+            stdoutFile = std::make_unique<ScratchFile>(".wav");
+            path = stdoutFile->path();
+        } else {
+            pendingOutput = std::make_unique<PendingFile>(output);
+            path = pendingOutput->path();
+        }
+        writer = std::make_unique<AudioFileWriter>(path, shownOutput(output), *format,
+                                                   session.outputCount(), rate);
+        fileSink = std::make_unique<FileSink>(*writer);
+        sinks.push_back(fileSink.get());
+    }
+    if (extras && !options.plotFile.empty()) {
+        plot = std::make_unique<PendingFile>(options.plotFile);
+        plotSink = std::make_unique<PlotSink>(rate);
+        sinks.push_back(plotSink.get());
+    }
+    if (extras && !options.saveChunkFile.empty()) {
+        savedChunk = std::make_unique<PendingFile>(options.saveChunkFile);
+    }
+    if (extras && !options.savePresetFile.empty()) {
+        savedPreset = std::make_unique<PendingFile>(options.savePresetFile);
+    }
+    if (extras && !options.saveBankFile.empty()) {
+        savedBank = std::make_unique<PendingFile>(options.saveBankFile);
+    }
+
+    const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * rate));
+    session.resume();
+    if (options.note) {
+        session.sendNoteOn(*options.note);
+    }
+    renderAll(session.instance(), source, {options.blockSize, tailFrames}, sinks, progress);
+    session.suspend();
+
+    if (savedChunk) {
+        writeBytes(savedChunk->path(), options.saveChunkFile, session.saveChunk());
+    }
+    if (savedPreset) {
+        writeBytes(savedPreset->path(), options.savePresetFile, session.savePreset());
+    }
+    if (savedBank) {
+        writeBytes(savedBank->path(), options.saveBankFile, session.saveBank());
+    }
+    if (writer) {
+        writer->close();
+    }
+    if (plotSink) {
+        plotSink->draw(plot->path(), options.plotFile, plotTitle(session, options));
+    }
+    if (stdoutFile) {
+        copyToStdout(stdoutFile->path());
+    }
+    for (PendingFile* pending :
+         {pendingOutput.get(), savedChunk.get(), savedPreset.get(), savedBank.get(), plot.get()}) {
+        if (pending != nullptr) {
+            pending->commit();
+        }
+    }
+    if (writer) {
+        reportClipping(progress, *writer, output);
+    }
+}
+
+double secondsOf(const AudioSource& source, const Options& options) {
+    return static_cast<double>(std::max<int64_t>(source.frameCount(), 0)) / source.sampleRate() +
+           options.tailSeconds;
+}
+
+int renderSingle(const Options& options) {
+    const std::string input = options.demo ? std::string() : options.inputs.front();
+    refuseOverwritingInput(options, input, options.output);
+    // What can fail without the plug-in fails before it is loaded, and
+    // before anything is rendered.
+    if (!options.output.empty()) {
+        outputFormatFor(options.output, options.formatName);
+    }
+    if (!options.plotFile.empty()) {
+        requireSox();
+    }
+    std::unique_ptr<AudioSource> source =
+        options.demo ? std::make_unique<MemorySource>(makeDemoSignal(), 1, kDemoSampleRate)
+                     : openAudioFile(input);
+    const StateFiles files = readStateFiles(options);
+    Progress progress(secondsOf(*source, options), stderrIsTerminal());
+    renderOne(options, files, *source, options.output, true, progress);
+    progress.finish();
+    return kExitSuccess;
+}
+
+// Several inputs into a folder, each under its own name, with the same
+// settings and one progress bar. A file that fails is named and the others
+// still render; the exit status says whether all of them succeeded. What is
+// wrong for every file (the command line, the plug-in, a state file) stops
+// the batch before the first render.
+int renderBatch(const Options& options) {
+    std::string folder = options.output;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        if (options.output.back() != '/') {
+            throw usageError(std::to_string(options.inputs.size()) +
+                             " inputs need an output folder (-o DIR/); " + options.output +
+                             " is not one");
+        }
+        // "-o out/" names a folder to render into: made when it is missing
+        // (its parent must exist, as for any output file).
+        if (mkdir(folder.c_str(), 0777) != 0) {
+            throw runtimeError("cannot create output folder " + options.output + ": " +
+                               std::strerror(errno));
+        }
+    }
+    if (!options.plotFile.empty()) {
+        requireSox();
+    }
+    std::vector<std::string> outputs;
+    std::set<std::string> taken;
+    for (const std::string& input : options.inputs) {
+        const std::string output = folder + "/" + outputNameInFolder(input, options.formatName);
+        if (!taken.insert(output).second) {
+            throw usageError("two inputs would both be written to " + output);
+        }
+        refuseOverwritingInput(options, input, output);
+        outputs.push_back(output);
+    }
+    const StateFiles files = readStateFiles(options);
+    {
+        PluginSession check(pluginPathFor(options));
+        check.open(kListingSampleRate, options.blockSize, options.tempo);
+        applySettings(check, options, files);
+    }
+
+    // The bar's length: every readable input and its tail.
+    std::vector<double> seconds(options.inputs.size(), -1.0);
+    double total = 0.0;
+    size_t failed = 0;
+    {
+        Progress quiet(1.0, false);
+        for (size_t i = 0; i < options.inputs.size(); ++i) {
+            try {
+                seconds[i] = secondsOf(*openAudioFile(options.inputs[i]), options);
+                total += seconds[i];
+            } catch (const Failure& failure) {
+                note(quiet, failure.what());
+                ++failed;
+            }
+        }
+    }
+    Progress progress(total, stderrIsTerminal());
+    double done = 0.0;
+    for (size_t i = 0; i < options.inputs.size(); ++i) {
+        if (seconds[i] < 0.0) {
+            continue;
+        }
+        progress.setBase(done);
+        try {
+            std::unique_ptr<AudioSource> source = openAudioFile(options.inputs[i]);
+            renderOne(options, files, *source, outputs[i], true, progress);
+        } catch (const Failure& failure) {
+            if (failure.status() == kExitUsage) {
+                throw;
+            }
+            note(progress, failure.what());
+            ++failed;
+        }
+        done += seconds[i];
+    }
+    progress.finish();
+    if (failed > 0) {
+        std::cerr << "quarn-render: " << failed << " of " << options.inputs.size()
+                  << " files failed" << std::endl;
+        return kExitRuntime;
+    }
+    return kExitSuccess;
 }
 
 } // namespace
@@ -91,71 +400,5 @@ int runCommand(const Options& options) {
     if (options.list) {
         return listPlugin(options);
     }
-
-    // What can fail without the plug-in fails before it is loaded, and
-    // before anything is rendered.
-    const OutputFormat* format =
-        options.output.empty() ? nullptr : &outputFormatFor(options.output, options.formatName);
-    if (!options.plotFile.empty()) {
-        requireSox();
-    }
-    std::unique_ptr<AudioSource> source =
-        options.demo ? std::make_unique<MemorySource>(makeDemoSignal(), 1, kDemoSampleRate)
-                     : openAudioFile(options.input);
-    const std::vector<unsigned char> chunk = chunkBytes(options);
-
-    PluginSession session(pluginPathFor(options));
-    if (!options.saveChunkFile.empty()) {
-        session.requireChunks("--save-chunk");
-    }
-    const int rate = source->sampleRate();
-    session.open(rate, options.blockSize, options.tempo);
-    applySettings(session, options, chunk);
-
-    // Every output goes to a temporary beside its target until the end.
-    std::unique_ptr<PendingFile> output, plot, savedChunk;
-    std::unique_ptr<AudioFileWriter> writer;
-    std::unique_ptr<FileSink> fileSink;
-    std::unique_ptr<PlotSink> plotSink;
-    std::vector<RenderSink*> sinks;
-    if (format != nullptr) {
-        output = std::make_unique<PendingFile>(options.output);
-        writer = std::make_unique<AudioFileWriter>(output->path(), options.output, *format,
-                                                   session.outputCount(), rate);
-        fileSink = std::make_unique<FileSink>(*writer);
-        sinks.push_back(fileSink.get());
-    }
-    if (!options.plotFile.empty()) {
-        plot = std::make_unique<PendingFile>(options.plotFile);
-        plotSink = std::make_unique<PlotSink>(rate);
-        sinks.push_back(plotSink.get());
-    }
-    if (!options.saveChunkFile.empty()) {
-        savedChunk = std::make_unique<PendingFile>(options.saveChunkFile);
-    }
-
-    const auto tailFrames = static_cast<int64_t>(std::llround(options.tailSeconds * rate));
-    session.resume();
-    if (options.note) {
-        session.sendNoteOn(*options.note);
-    }
-    Progress progress(source->frameCount() + tailFrames, rate, stderrIsTerminal());
-    renderAll(session.instance(), *source, {options.blockSize, tailFrames}, sinks, progress);
-    session.suspend();
-
-    if (savedChunk) {
-        writeBytes(savedChunk->path(), options.saveChunkFile, session.saveChunk());
-    }
-    if (writer) {
-        writer->close();
-    }
-    if (plotSink) {
-        plotSink->draw(plot->path(), options.plotFile, plotTitle(session, options));
-    }
-    for (PendingFile* pending : {output.get(), savedChunk.get(), plot.get()}) {
-        if (pending != nullptr) {
-            pending->commit();
-        }
-    }
-    return kExitSuccess;
+    return rendersIntoFolder(options) ? renderBatch(options) : renderSingle(options);
 }

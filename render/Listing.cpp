@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "render/TextEncoding.h"
+#include "render/ValueText.h"
 
 namespace {
 
@@ -72,6 +73,17 @@ void printListing(PluginSession& session, std::ostream& out) {
         std::snprintf(indexText, sizeof(indexText), "%4d", index);
         out << indexText << "  " << names[i] << std::string(nameWidth - width(names[i]), ' ')
             << "  " << value << "  " << text << "\n";
+    }
+
+    // What each parameter's texts run over: what --param takes in the
+    // plug-in's own units besides the normalised 0 to 1.
+    out << "\nText ranges (--param NAME=TEXT takes these, besides 0 to 1):\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        char indexText[16];
+        std::snprintf(indexText, sizeof(indexText), "%4d", index);
+        out << indexText << "  " << names[i] << std::string(nameWidth - width(names[i]), ' ')
+            << "  " << textRange(plugin, index) << "\n";
     }
 
     const int32_t count = plugin.programCount();

@@ -1,5 +1,6 @@
 #include "render/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,16 @@ long parseInteger(const std::string& option, const std::string& text, long low, 
     return value;
 }
 
+// A plain number is a normalised value; anything else ("318ms", "60%",
+// "tempo 1/1") is a text the plug-in's own value texts resolve once it is
+// loaded.
+bool looksNumeric(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
 ParameterSetting parseParameter(const std::string& text) {
     const std::string option = "--param \"" + text + "\"";
     // The last '=' splits: a value never holds one, a plug-in's name might.
@@ -53,11 +64,23 @@ ParameterSetting parseParameter(const std::string& text) {
         throw usageError(option + ": expected NAME=VALUE");
     }
     const std::string valueText = text.substr(split + 1);
+    if (!looksNumeric(valueText)) {
+        const bool blank = valueText.find_first_not_of(" \t") == std::string::npos;
+        if (blank) {
+            throw usageError(option + ": expected NAME=VALUE");
+        }
+        return {text.substr(0, split), false, 0.0f, valueText, text, ""};
+    }
     const double value = parseNumber(option, valueText);
     if (value < 0.0 || value > 1.0) {
-        throw usageError(option + ": " + valueText + " is outside 0 to 1");
+        return {text.substr(0, split),
+                false,
+                0.0f,
+                valueText,
+                text,
+                option + ": " + valueText + " is outside 0 to 1"};
     }
-    return {text.substr(0, split), static_cast<float>(value), text};
+    return {text.substr(0, split), true, static_cast<float>(value), valueText, text, ""};
 }
 
 using Apply = void (*)(Options&, const std::string& option, const std::string& value);
@@ -76,6 +99,8 @@ const OptionEntry kOptionTable[] = {
      [](Options& o, const std::string&, const std::string&) { o.list = true; }},
     {"--demo", nullptr, false,
      [](Options& o, const std::string&, const std::string&) { o.demo = true; }},
+    {"--in-place", nullptr, false,
+     [](Options& o, const std::string&, const std::string&) { o.inPlace = true; }},
     {"--output", "-o", true,
      [](Options& o, const std::string&, const std::string& v) { o.output = v; }},
     {"--format", nullptr, true,
@@ -96,6 +121,14 @@ const OptionEntry kOptionTable[] = {
      [](Options& o, const std::string&, const std::string& v) { o.chunkFile = v; }},
     {"--save-chunk", nullptr, true,
      [](Options& o, const std::string&, const std::string& v) { o.saveChunkFile = v; }},
+    {"--preset", nullptr, true,
+     [](Options& o, const std::string&, const std::string& v) { o.presetFile = v; }},
+    {"--save-preset", nullptr, true,
+     [](Options& o, const std::string&, const std::string& v) { o.savePresetFile = v; }},
+    {"--bank", nullptr, true,
+     [](Options& o, const std::string&, const std::string& v) { o.bankFile = v; }},
+    {"--save-bank", nullptr, true,
+     [](Options& o, const std::string&, const std::string& v) { o.saveBankFile = v; }},
     {"--param", nullptr, true,
      [](Options& o, const std::string&, const std::string& v) {
          o.parameters.push_back(parseParameter(v));
@@ -127,7 +160,7 @@ const OptionEntry kOptionTable[] = {
     {"--plot", nullptr, true,
      [](Options& o, const std::string&, const std::string& v) { o.plotFile = v; }},
 };
-constexpr size_t kOptionCount = 15;
+constexpr size_t kOptionCount = 20;
 static_assert(sizeof(kOptionTable) / sizeof(kOptionTable[0]) == kOptionCount,
               "one entry per option");
 
@@ -140,25 +173,59 @@ const OptionEntry* findOption(const std::string& name) {
     return nullptr;
 }
 
+bool endsInSlash(const std::string& path) {
+    return !path.empty() && path.back() == '/';
+}
+
 void checkCombination(const Options& options) {
     if (options.help || options.list) {
         return;
     }
-    if (options.demo && !options.input.empty()) {
+    if (options.demo && !options.inputs.empty()) {
         throw usageError("give an input file or --demo, not both");
     }
-    if (!options.demo && options.input.empty()) {
+    if (!options.demo && options.inputs.empty()) {
         throw usageError("no input: give an input file or --demo (see --help)");
     }
-    if (options.output.empty() && options.plotFile.empty() && options.saveChunkFile.empty()) {
-        throw usageError("nothing to write: give -o FILE, --plot FILE.png or --save-chunk FILE");
+    if (options.output.empty() && options.plotFile.empty() && options.saveChunkFile.empty() &&
+        options.savePresetFile.empty() && options.saveBankFile.empty()) {
+        throw usageError("nothing to write: give -o FILE, --plot FILE.png, --save-preset "
+                         "FILE.fxp, --save-bank FILE.fxb or --save-chunk FILE");
     }
     if (!options.formatName.empty() && options.output.empty()) {
         throw usageError("--format needs an output file (-o FILE)");
     }
+    const auto stdinCount =
+        std::count(options.inputs.begin(), options.inputs.end(), std::string("-"));
+    if (stdinCount > 1) {
+        throw usageError("standard input (-) can be read only once");
+    }
+    if (rendersIntoFolder(options)) {
+        if (options.output.empty() || options.output == "-") {
+            throw usageError(std::to_string(options.inputs.size()) +
+                             " inputs need an output folder (-o DIR/)");
+        }
+        if (stdinCount > 0) {
+            throw usageError("standard input (-) has no name to write into a folder; "
+                             "render it alone with -o FILE");
+        }
+        if (options.inputs.size() > 1) {
+            for (const std::string& single : {options.plotFile, options.saveChunkFile,
+                                              options.savePresetFile, options.saveBankFile}) {
+                if (!single.empty()) {
+                    throw usageError(single + ": --plot and the --save options take one input "
+                                              "only");
+                }
+            }
+        }
+    }
 }
 
 } // namespace
+
+bool rendersIntoFolder(const Options& options) {
+    return options.inputs.size() > 1 || (endsInSlash(options.output) && !options.demo);
+}
 
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
@@ -167,11 +234,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         const bool looksLikeOption = argument.size() > 1 && argument[0] == '-';
         if (optionsEnded || !looksLikeOption) {
-            if (!options.input.empty()) {
-                throw usageError("more than one input file (\"" + options.input + "\" and \"" +
-                                 argument + "\")");
-            }
-            options.input = argument;
+            options.inputs.push_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -210,25 +273,41 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "usage: quarn-render [options] INPUT -o OUTPUT\n"
+           "       quarn-render [options] INPUT... -o FOLDER/\n"
            "       quarn-render [options] --demo -o OUTPUT [--plot FILE.png]\n"
            "       quarn-render [--plugin PATH] --list\n"
            "\n"
-           "Renders a sound file (WAV, FLAC, AIFF, anything libsndfile reads; mono or\n"
+           "Renders sound files (WAV, FLAC, AIFF, anything libsndfile reads; mono or\n"
            "stereo) through a VST 2 plug-in, Quarn by default, exactly as a host does.\n"
            "\n"
-           "  -o, --output FILE    write the result here, at the input's sample rate\n"
+           "  -o, --output FILE    write the result here, at the input's sample rate;\n"
+           "                       \"-\" writes a WAV file to standard output; a FOLDER/\n"
+           "                       (needed for several inputs) gets each input under\n"
+           "                       its own name\n"
+           "  INPUT                a sound file; \"-\" reads standard input\n"
+           "  --in-place           allow the output to be the input file (it is replaced\n"
+           "                       only once the render has succeeded)\n"
            "  --format NAME        wav16, wav24, wav32f, flac or aiff; without it the\n"
            "                       output's extension decides (.wav: wav32f, .flac: 24-bit\n"
            "                       FLAC, .aif/.aiff: 24-bit AIFF; no extension: wav32f)\n"
            "  --plugin PATH        the VST 2 module to load (default: quarn.so beside\n"
            "                       this program)\n"
+           "  --bank FILE.fxb      load a bank file (all programs) as hosts do\n"
            "  --program N          select program N (0 to the plug-in's count - 1)\n"
-           "  --chunk FILE         load a state chunk (Quarn's is exactly 56 bytes; other\n"
-           "                       plug-ins get the bytes as they are)\n"
-           "  --save-chunk FILE    write the plug-in's state chunk after rendering\n"
-           "  --param NAME=VALUE   set a parameter to a normalised VALUE from 0 to 1; NAME\n"
-           "                       is the plug-in's name for it (any case, or a prefix that\n"
-           "                       names one parameter only) or its index; may be repeated\n"
+           "  --preset FILE.fxp    load a program file into the current program (its\n"
+           "                       chunk or its values, whichever it holds)\n"
+           "  --chunk FILE         load a raw state chunk (Quarn's is exactly 56 bytes;\n"
+           "                       other plug-ins get the bytes as they are)\n"
+           "  --param NAME=VALUE   set a parameter; NAME is the plug-in's name for it (any\n"
+           "                       case, or a prefix that names one parameter only) or its\n"
+           "                       index; VALUE is a normalised number from 0 to 1 or a\n"
+           "                       text in the plug-in's own units, as --list shows them:\n"
+           "                       318ms, 0.5Hz, 60%, \"30%:70%\", \"tempo 1/1\", 1/8; may be\n"
+           "                       repeated\n"
+           "  --save-preset FILE   write the current program as a .fxp file after\n"
+           "                       rendering (as a chunk for plug-ins that keep one)\n"
+           "  --save-bank FILE     write all programs as a .fxb file after rendering\n"
+           "  --save-chunk FILE    write the plug-in's raw state chunk after rendering\n"
            "  --note N             send MIDI note-on N (0 to 127, velocity 100) before the\n"
            "                       first block\n"
            "  --tempo BPM          the tempo the host reports to the plug-in (default 120)\n"
@@ -239,11 +318,11 @@ std::string usageText() {
            "  --plot FILE.png      draw spectrograms (0 to 8 kHz) of the input (top) and\n"
            "                       the output (bottom), each mixed to mono; needs sox\n"
            "  --list               print the plug-in's parameters (index, name, value,\n"
-           "                       text at 44100 Hz) and programs, after applying\n"
-           "                       --program, --chunk and --param, and exit\n"
+           "                       text at 44100 Hz, the range of texts) and programs,\n"
+           "                       after applying the settings, and exit\n"
            "  -h, --help           print this text\n"
            "\n"
-           "Order of application: program first, then chunk, then parameters (in the\n"
+           "Order of application: bank, program, preset, chunk, then parameters (in the\n"
            "order given), then the note.\n"
            "\n"
            "Channels: a mono file feeds the plug-in's first two inputs, a stereo file\n"
@@ -251,9 +330,16 @@ std::string usageText() {
            "silence. Every output of the plug-in becomes a channel of the output file.\n"
            "\n"
            "Outputs are written to a temporary file beside the target and renamed over\n"
-           "it only when everything succeeded; on failure nothing is left behind.\n"
+           "it only when everything succeeded; on failure nothing is left behind. An\n"
+           "output that is the input file is refused unless --in-place is given.\n"
+           "Integer formats (wav16, wav24, flac, aiff) clip samples beyond full scale;\n"
+           "the number clipped and the peak are reported on standard error.\n"
            "\n"
-           "Exit status: 0 success; 1 a file, the plug-in module, a chunk or a tool\n"
-           "failed; 2 the command line is wrong (unknown option, bad value, unknown\n"
-           "parameter or program).\n";
+           "Several inputs render one after the other with the same settings; a file\n"
+           "that fails is named and the others still render.\n"
+           "\n"
+           "Exit status: 0 success; 1 a file, the plug-in module, a preset, a chunk or a\n"
+           "tool failed (in a batch: any file); 2 the command line is wrong (unknown\n"
+           "option, bad value, unknown parameter or program, a value the plug-in\n"
+           "cannot show).\n";
 }

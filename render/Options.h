@@ -11,22 +11,32 @@
 
 // One --param NAME=VALUE, in the order given.
 struct ParameterSetting {
-    std::string name;    // a name, an unambiguous prefix of one, or an index
-    float value;         // normalised, 0 to 1
-    std::string spelled; // the argument as given, for messages
+    std::string name;      // a name, an unambiguous prefix of one, or an index
+    bool normalised;       // VALUE was a plain number: `value` holds it
+    float value;           // normalised, 0 to 1
+    std::string valueText; // VALUE as given: "318ms", "30%:70%", "tempo 1/1"
+    std::string spelled;   // the argument as given, for messages
+    // A plain number outside 0 to 1 ("Divisor=4"): tried as a text the
+    // plug-in shows, and refused with this message when none shows it.
+    std::string rangeError;
 };
 
 struct Options {
     bool help = false;
     bool list = false;
     bool demo = false;
-    std::string input;      // the file to render, unless demo
-    std::string output;     // -o/--output; empty when only a plot or a chunk is wanted
+    std::vector<std::string> inputs; // the files to render ("-": standard input), unless demo
+    std::string output;     // -o/--output ("-": standard output, "DIR/": a folder); may be empty
+    bool inPlace = false;   // --in-place: the output may be the input file
     std::string formatName; // --format; empty: from the output's extension
     std::string plugin;     // --plugin; empty: quarn.so beside the program
     std::optional<int32_t> program;
     std::string chunkFile;
     std::string saveChunkFile;
+    std::string presetFile; // --preset FILE.fxp
+    std::string savePresetFile;
+    std::string bankFile; // --bank FILE.fxb
+    std::string saveBankFile;
     std::vector<ParameterSetting> parameters;
     std::optional<int> note;
     double tempo = 120.0;
@@ -34,6 +44,10 @@ struct Options {
     double tailSeconds = 2.0;
     std::string plotFile;
 };
+
+// Whether several outputs go into a folder: more than one input, or an
+// output that ends in '/'.
+bool rendersIntoFolder(const Options& options);
 
 // Throws a usage Failure (exit status 2) for anything malformed.
 Options parseOptions(const std::vector<std::string>& arguments);

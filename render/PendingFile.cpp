@@ -94,19 +94,41 @@ std::string makeTemporary(const std::string& folder, const std::string& extensio
 
 } // namespace
 
-PendingFile::PendingFile(const std::string& target) : destination(target) {
+namespace {
+
+// An output that is a symbolic link is written through it, as the shell's
+// redirection does: the file it points to gets the new contents and the
+// link stays.
+std::string throughLinks(const std::string& target) {
+    struct stat status {};
+    if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return target;
+    }
+    char* resolved = realpath(target.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return target; // a dangling link: replaced like any other name
+    }
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+}
+
+} // namespace
+
+PendingFile::PendingFile(const std::string& named) : destination(throughLinks(named)) {
+    const std::string& target = destination;
     const size_t slash = target.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty()) {
-        throw usageError("output " + target + " names a folder, not a file");
+        throw usageError("output " + named + " names a folder, not a file");
     }
     struct stat status {};
     if (stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw runtimeError("cannot write " + target + ": it is a folder");
+        throw runtimeError("cannot write " + named + ": it is a folder");
     }
-    temporary = makeTemporary(folder, extensionOf(base), target, true);
+    temporary = makeTemporary(folder, extensionOf(base), named, true);
 }
 
 PendingFile::~PendingFile() {

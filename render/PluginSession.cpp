@@ -1,13 +1,20 @@
 #include "render/PluginSession.h"
 
+#include "host/PresetFile.h"
+
 #include "render/Failure.h"
 #include "render/ParameterLookup.h"
 #include "render/TextEncoding.h"
+#include "render/ValueText.h"
 
 namespace {
 
 constexpr unsigned char kNoteOnChannel1 = 0x90;
 constexpr unsigned char kNoteVelocity = 100;
+
+std::string countText(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 } // namespace
 
@@ -66,13 +73,9 @@ void PluginSession::loadChunk(const std::vector<unsigned char>& bytes, const std
     if (bytes.empty()) {
         throw runtimeError("chunk " + file + " is empty");
     }
+    // As a host restores a project: the chunk alone, which the plug-in
+    // applies itself.
     plugin->setChunk(bytes);
-    if (quarn) {
-        // Quarn stores a loaded chunk in its current program without applying
-        // it to the engine; selecting the current program again applies all
-        // eight values, as a host's project load would by the first render.
-        plugin->setProgram(plugin->program());
-    }
 }
 
 const std::vector<std::string>& PluginSession::parameterNames() {
@@ -84,8 +87,20 @@ const std::vector<std::string>& PluginSession::parameterNames() {
     return names;
 }
 
-void PluginSession::setParameter(const std::string& query, float value) {
-    plugin->setParameter(findParameter(parameterNames(), query), value);
+void PluginSession::setParameter(const ParameterSetting& setting) {
+    const int32_t index = findParameter(parameterNames(), setting.name);
+    if (setting.normalised) {
+        plugin->setParameter(index, setting.value);
+        return;
+    }
+    try {
+        resolveValueText(*plugin, index, parameterNames()[static_cast<size_t>(index)],
+                         setting.valueText);
+    } catch (const Failure& failure) {
+        throw usageError(!setting.rangeError.empty()
+                             ? setting.rangeError
+                             : "--param \"" + setting.spelled + "\": " + failure.what());
+    }
 }
 
 void PluginSession::resume() {
@@ -121,4 +136,144 @@ std::vector<unsigned char> PluginSession::saveChunk() {
         throw runtimeError(modulePath + " gave an empty state chunk");
     }
     return bytes;
+}
+
+void PluginSession::loadPreset(const std::vector<unsigned char>& bytes, const std::string& file) {
+    FxProgramFile preset;
+    std::string error;
+    if (!readProgramFile(bytes.data(), bytes.size(), preset, error) ||
+        !checkPluginId(preset.pluginId, plugin->effect()->uniqueID, error)) {
+        throw runtimeError("preset " + file + ": " + error);
+    }
+    const FxProgram& program = preset.program;
+    const bool takesChunks = (plugin->effect()->flags & effFlagsProgramChunks) != 0;
+    if (program.isChunk && !takesChunks) {
+        throw runtimeError("preset " + file + " holds a chunk, but " + modulePath +
+                           " does not exchange its state as a chunk");
+    }
+    if (!program.isChunk &&
+        program.values.size() != static_cast<size_t>(plugin->parameterCount())) {
+        throw runtimeError(
+            "preset " + file + " holds " + countText(program.values.size(), "value", "values") +
+            "; " + modulePath + " has " +
+            countText(static_cast<size_t>(plugin->parameterCount()), "parameter", "parameters"));
+    }
+    if (program.isChunk && program.chunk.empty()) {
+        throw runtimeError("preset " + file + " holds an empty chunk");
+    }
+    plugin->dispatch(effBeginSetProgram);
+    if (program.isChunk) {
+        plugin->setChunk(program.chunk, true);
+    } else {
+        for (size_t i = 0; i < program.values.size(); ++i) {
+            plugin->setParameter(static_cast<int32_t>(i), program.values[i]);
+        }
+        plugin->setProgramName(program.name);
+    }
+    plugin->dispatch(effEndSetProgram);
+}
+
+void PluginSession::loadBank(const std::vector<unsigned char>& bytes, const std::string& file) {
+    FxBankFile bank;
+    std::string error;
+    if (!readBankFile(bytes.data(), bytes.size(), bank, error) ||
+        !checkPluginId(bank.pluginId, plugin->effect()->uniqueID, error)) {
+        throw runtimeError("bank " + file + ": " + error);
+    }
+    if (bank.isChunk) {
+        requireChunks("--bank " + file + " (a chunk)");
+        if (bank.chunk.empty()) {
+            throw runtimeError("bank " + file + " holds an empty chunk");
+        }
+        plugin->setChunk(bank.chunk, false);
+        return;
+    }
+    const auto programs = static_cast<size_t>(plugin->programCount());
+    if (bank.programs.size() > programs) {
+        throw runtimeError("bank " + file + " holds " +
+                           countText(bank.programs.size(), "program", "programs") + "; " +
+                           modulePath + " has " + countText(programs, "program", "programs"));
+    }
+    const auto parameters = static_cast<size_t>(plugin->parameterCount());
+    for (size_t p = 0; p < bank.programs.size(); ++p) {
+        if (bank.programs[p].values.size() != parameters) {
+            throw runtimeError("bank " + file + ": program " + std::to_string(p) + " holds " +
+                               countText(bank.programs[p].values.size(), "value", "values") + "; " +
+                               modulePath + " has " +
+                               countText(parameters, "parameter", "parameters"));
+        }
+    }
+    for (size_t p = 0; p < bank.programs.size(); ++p) {
+        plugin->setProgram(static_cast<int32_t>(p));
+        plugin->dispatch(effBeginSetProgram);
+        for (size_t i = 0; i < parameters; ++i) {
+            plugin->setParameter(static_cast<int32_t>(i), bank.programs[p].values[i]);
+        }
+        plugin->setProgramName(bank.programs[p].name);
+        plugin->dispatch(effEndSetProgram);
+    }
+    const bool known =
+        bank.currentProgram >= 0 && static_cast<size_t>(bank.currentProgram) < bank.programs.size();
+    if (!bank.programs.empty()) {
+        plugin->setProgram(known ? bank.currentProgram : 0);
+    }
+}
+
+std::vector<unsigned char> PluginSession::savePreset() {
+    const AEffect& record = *plugin->effect();
+    FxProgramFile preset;
+    preset.pluginId = record.uniqueID;
+    preset.pluginVersion = record.version;
+    preset.program.name = plugin->programName();
+    preset.program.parameterCount = record.numParams;
+    if ((record.flags & effFlagsProgramChunks) != 0) {
+        preset.program.isChunk = true;
+        preset.program.chunk = plugin->chunk(true);
+        if (preset.program.chunk.empty()) {
+            throw runtimeError(modulePath + " gave an empty state chunk");
+        }
+    } else {
+        for (int32_t i = 0; i < record.numParams; ++i) {
+            preset.program.values.push_back(plugin->getParameter(i));
+        }
+    }
+    return writeProgramFile(preset);
+}
+
+std::vector<unsigned char> PluginSession::saveBank() {
+    const AEffect& record = *plugin->effect();
+    FxBankFile bank;
+    bank.pluginId = record.uniqueID;
+    bank.pluginVersion = record.version;
+    bank.currentProgram = plugin->program();
+    if ((record.flags & effFlagsProgramChunks) != 0) {
+        bank.isChunk = true;
+        bank.programCount = record.numPrograms;
+        bank.chunk = plugin->chunk(false);
+        if (bank.chunk.empty()) {
+            throw runtimeError(modulePath + " gave an empty state chunk");
+        }
+        return writeBankFile(bank);
+    }
+    const auto readCurrent = [&]() {
+        FxProgram program;
+        program.name = plugin->programName();
+        for (int32_t i = 0; i < record.numParams; ++i) {
+            program.values.push_back(plugin->getParameter(i));
+        }
+        return program;
+    };
+    if (record.numPrograms < 1) {
+        // A plug-in without programs: the bank holds its one current state.
+        bank.currentProgram = 0;
+        bank.programs.push_back(readCurrent());
+        return writeBankFile(bank);
+    }
+    const int32_t current = plugin->program();
+    for (int32_t p = 0; p < record.numPrograms; ++p) {
+        plugin->setProgram(p);
+        bank.programs.push_back(readCurrent());
+    }
+    plugin->setProgram(current);
+    return writeBankFile(bank);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/PluginHost.h"
+#include "render/Options.h"
 
 // Quarn's record id, "De11", and its vendor text: how a chunk is recognised
 // as needing Quarn's 56-byte size.
@@ -43,8 +44,24 @@ public:
     // Quarn's chunk must be 56 bytes (a runtime Failure naming `file`
     // otherwise); other plug-ins get the bytes as they are.
     void loadChunk(const std::vector<unsigned char>& bytes, const std::string& file);
-    // `query` as --param takes it (name, prefix or index).
-    void setParameter(const std::string& query, float value);
+    // A program file (.fxp) into the current program, as hosts load one:
+    // its chunk between begin- and end-set-program, or its values and name.
+    // A runtime Failure naming `file` when it is broken, for another
+    // plug-in, or in a form the plug-in cannot take.
+    void loadPreset(const std::vector<unsigned char>& bytes, const std::string& file);
+    // A bank file (.fxb): its chunk alone, or every program's values and
+    // name, then the bank's current program selected.
+    void loadBank(const std::vector<unsigned char>& bytes, const std::string& file);
+    // The current program as a program file, or all programs as a bank
+    // file: chunk form for plug-ins that exchange their state as a chunk,
+    // plain values otherwise. Saving a bank of values selects each program
+    // in turn and the current one again at the end.
+    std::vector<unsigned char> savePreset();
+    std::vector<unsigned char> saveBank();
+    // One --param: the parameter by name, prefix or index; the value
+    // normalised, or a text in the plug-in's own units resolved through its
+    // value texts (a usage Failure naming the range it offers otherwise).
+    void setParameter(const ParameterSetting& setting);
 
     // Names as the terminal shows them, index by index.
     const std::vector<std::string>& parameterNames();

@@ -16,15 +16,15 @@ constexpr int kLineWidth = 80;
 
 } // namespace
 
-Progress::Progress(int64_t totalFrames, int sampleRate, bool enabled)
-    : total(std::max<int64_t>(totalFrames, 1)), rate(sampleRate), enabled(enabled),
-      started(Clock::now()), lastDrawn(started) {}
+Progress::Progress(double totalSeconds, bool enabled)
+    : total(std::max(totalSeconds, 1e-3)), enabled(enabled), started(Clock::now()),
+      lastDrawn(started) {}
 
 Progress::~Progress() {
     finish();
 }
 
-void Progress::update(int64_t doneFrames) {
+void Progress::update(double doneSeconds) {
     if (!enabled) {
         return;
     }
@@ -34,7 +34,7 @@ void Progress::update(int64_t doneFrames) {
     }
     lastDrawn = now;
     drawn = true;
-    const int64_t done = std::min(doneFrames, total);
+    const double done = std::min(base + doneSeconds, total);
     const int filled = static_cast<int>(done * kBarWidth / total);
     char bar[kBarWidth + 1];
     for (int i = 0; i < kBarWidth; ++i) {
@@ -42,8 +42,7 @@ void Progress::update(int64_t doneFrames) {
     }
     bar[kBarWidth] = '\0';
     std::fprintf(stderr, "\rquarn-render: [%s] %3d%%  %.1f s of %.1f s", bar,
-                 static_cast<int>(done * 100 / total), static_cast<double>(done) / rate,
-                 static_cast<double>(total) / rate);
+                 static_cast<int>(done * 100 / total), done, total);
     std::fflush(stderr);
 }
 

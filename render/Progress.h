@@ -7,23 +7,26 @@
 
 class Progress {
 public:
-    // `totalFrames` may be an estimate; `enabled` is normally
-    // isatty(STDERR_FILENO).
-    Progress(int64_t totalFrames, int sampleRate, bool enabled);
+    // `totalSeconds` of audio to render, which may be an estimate; `enabled`
+    // is normally isatty(STDERR_FILENO).
+    Progress(double totalSeconds, bool enabled);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    void update(int64_t doneFrames);
+    void update(double doneSeconds);
+    // Seconds of earlier files in a batch, added to every update from now
+    // on, so one bar runs over all of them (whatever their sample rates).
+    void setBase(double seconds) { base = seconds; }
     // Clears the bar, leaving the terminal line as it was.
     void finish();
 
 private:
     using Clock = std::chrono::steady_clock;
-    int64_t total;
-    int rate;
+    double total;
     bool enabled;
     bool drawn = false;
+    double base = 0.0;
     Clock::time_point started;
     Clock::time_point lastDrawn;
 };

@@ -59,8 +59,7 @@ int64_t renderAll(PluginInstance& plugin, AudioSource& source, const RenderPlan&
                           frames);
         }
         done += frames;
-        progress.update(done);
+        progress.update(static_cast<double>(done) / source.sampleRate());
     }
-    progress.finish();
     return done;
 }

@@ -41,5 +41,6 @@ struct RenderPlan {
 // frames, in blocks of `plan.blockSize` (the last one shorter), through
 // processReplacing when the plug-in has it and otherwise through the
 // accumulating process() into cleared buffers. Answers the frames rendered.
+// The bar stays up (a batch continues it); Progress::finish clears it.
 int64_t renderAll(PluginInstance& plugin, AudioSource& source, const RenderPlan& plan,
                   const std::vector<RenderSink*>& sinks, Progress& progress);

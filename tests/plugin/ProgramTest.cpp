@@ -40,7 +40,7 @@ TEST_F(ProgramTest, ChunkOfANewEffectByteForByte) {
     EXPECT_EQ(instance->dispatch(effGetChunk, 1, 0, &data), 56);
 }
 
-TEST_F(ProgramTest, SetChunkLoadsTheRecordButNotTheEngine) {
+TEST_F(ProgramTest, SetChunkAppliesTheRecordAtOnce) {
     auto instance = makeInstance();
     auto chunk = newEffectChunk();
     putFloat(chunk, 16, 1.0f);
@@ -48,21 +48,99 @@ TEST_F(ProgramTest, SetChunkLoadsTheRecordButNotTheEngine) {
     EXPECT_EQ(instance->setChunk(chunk), 0);
     EXPECT_EQ(instance->getParameter(4), 1.0f);
     EXPECT_EQ(instance->programName(), "Wide Chorus");
-    EXPECT_EQ(instance->parameterDisplay(4), "20%"); // the engine still has the old value
-    instance->setProgram(instance->program());
-    EXPECT_EQ(instance->parameterDisplay(4), "100%");
+    EXPECT_EQ(instance->parameterDisplay(4), "100%"); // the engine has the loaded value
     EXPECT_EQ(instance->chunk(), chunk);
 }
 
-TEST_F(ProgramTest, SelectingTheCurrentProgramAppliesALoadedMode) {
+TEST_F(ProgramTest, ALoadedModeIsAppliedAtOnce) {
     auto instance = makeInstance();
     auto chunk = newEffectChunk();
     putFloat(chunk, 28, 1.0f); // "midi note"
     instance->setChunk(chunk);
-    EXPECT_EQ(instance->parameterDisplay(0), "22.624 ms");
-    instance->setProgram(0);
     EXPECT_EQ(instance->parameterDisplay(7), "midi note");
     EXPECT_EQ(instance->parameterDisplay(0), "-34 cents");
+    // Back to "smoothed": the delay is recomputed in the loaded mode again.
+    putFloat(chunk, 28, 0.0f);
+    instance->setChunk(chunk);
+    EXPECT_EQ(instance->parameterDisplay(0), "22.624 ms");
+}
+
+// A host restoring a project: a fresh instance gets the saved chunk through
+// the dispatcher and nothing else (or bracketed by begin/end-set-program, as
+// hosts on the most common plug-in framework send it), either preset flag.
+// It must sound exactly like the instance the chunk came from.
+struct RestoreCase {
+    const char* what;
+    bool bracketed;
+    bool preset;
+};
+
+std::vector<float> renderBoth(PluginInstance& instance) {
+    instance.suspend();
+    instance.resume();
+    constexpr int32_t kFrames = 4096;
+    Stereo in(kFrames);
+    for (int32_t n = 0; n < kFrames; ++n) {
+        in.left[n] = n % 700 == 0 ? 0.9f : 0.3f * std::sin(0.031f * static_cast<float>(n));
+        in.right[n] = n % 900 == 0 ? -0.8f : 0.2f * std::sin(0.047f * static_cast<float>(n));
+    }
+    std::vector<float> rendered;
+    for (int block = 0; block < 8; ++block) {
+        Stereo out(kFrames);
+        instance.processReplacing(in.ptrs(), out.ptrs(), kFrames);
+        rendered.insert(rendered.end(), out.left.begin(), out.left.end());
+        rendered.insert(rendered.end(), out.right.begin(), out.right.end());
+    }
+    return rendered;
+}
+
+TEST_F(ProgramTest, AFreshInstanceGivenAChunkSoundsLikeItsSource) {
+    const RestoreCase cases[] = {
+        {"set-chunk alone, bank", false, false},
+        {"set-chunk alone, preset", false, true},
+        {"begin, set-chunk, end", true, true},
+    };
+    // A modulated, damped, fed-back setting in "tempo 3/2" (the tempo query
+    // answers null: the effect's own 126 BPM) and one in "smoothed".
+    const float settings[][8] = {
+        {0.625f, 0.4f, 0.35f, 0.8f, 0.85f, 0.3f, 0.4f, 0.75f},
+        {0.3f, 0.55f, 0.2f, 1.0f, 0.2f, 0.6f, 0.7f, 0.0f},
+    };
+    for (const auto& values : settings) {
+        auto source = makeRunning();
+        for (int32_t i = 0; i < 8; ++i) {
+            source->setParameter(i, values[i]);
+        }
+        source->setProgramName("Saved");
+        const std::vector<unsigned char> saved = source->chunk();
+        const std::vector<float> expected = renderBoth(*source);
+        for (const RestoreCase& c : cases) {
+            auto restored = makeRunning();
+            if (c.bracketed) {
+                restored->dispatch(effBeginSetProgram);
+            }
+            std::vector<unsigned char> bytes = saved;
+            EXPECT_EQ(restored->dispatch(effSetChunk, c.preset ? 1 : 0,
+                                         static_cast<intptr_t>(bytes.size()), bytes.data()),
+                      0);
+            if (c.bracketed) {
+                restored->dispatch(effEndSetProgram);
+            }
+            for (int32_t i = 0; i < 8; ++i) {
+                EXPECT_EQ(restored->getParameter(i), source->getParameter(i)) << c.what << " " << i;
+                EXPECT_EQ(restored->parameterDisplay(i), source->parameterDisplay(i))
+                    << c.what << " " << i;
+            }
+            EXPECT_EQ(restored->programName(), "Saved") << c.what;
+            const std::vector<float> heard = renderBoth(*restored);
+            ASSERT_EQ(heard.size(), expected.size());
+            size_t differing = 0;
+            for (size_t n = 0; n < heard.size(); ++n) {
+                differing += heard[n] != expected[n] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0u) << c.what;
+        }
+    }
 }
 
 struct BadChunk {

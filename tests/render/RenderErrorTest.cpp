@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "RenderTestSupport.h"
+#include "host/PresetFile.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const ErrorCase kErrorCases[] = {
     {"value_not_a_number",
      {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=abc"},
      2,
-     "--param \"Feedback=abc\": \"abc\" is not a number",
+     "--param \"Feedback=abc\": no value of Feedback shows \"abc\"; it shows -100% to 100%",
      true},
     {"value_nan",
      {"{in}", "-o", "{out}/x.wav", "--param", "Feedback=nan"},
@@ -77,6 +78,68 @@ const ErrorCase kErrorCases[] = {
      {"{in}", "-o", "{out}/x.wav", "--param", "Feedback"},
      2,
      "--param \"Feedback\": expected NAME=VALUE",
+     true},
+    // Values in the plug-in's own units.
+    {"unit_value_out_of_range",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Delay=5000ms"},
+     2,
+     "--param \"Delay=5000ms\": no value of Delay shows \"5000ms\"; it shows 0.0453 ms to "
+     "882.04 ms",
+     true},
+    {"no_such_mode",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Mode=tempo 9/9"},
+     2,
+     "--param \"Mode=tempo 9/9\": no value of Mode shows \"tempo 9/9\"; it shows smoothed, "
+     "tempo 2/3, tempo 1/1, tempo 3/2, midi note",
+     true},
+    {"note_value_outside_a_tempo_mode",
+     {"{in}", "-o", "{out}/x.wav", "--param", "Delay=1/8"},
+     2,
+     "no value of Delay shows \"1/8\"; it shows 0.0453 ms to 882.04 ms"},
+    // Preset and bank files.
+    {"preset_missing",
+     {"{in}", "-o", "{out}/x.wav", "--preset", "{dir}/absent.fxp"},
+     1,
+     "cannot read preset {dir}/absent.fxp: No such file or directory",
+     true},
+    {"preset_not_a_preset",
+     {"{in}", "-o", "{out}/x.wav", "--preset", "{dir}/ten.chunk"},
+     1,
+     "preset {dir}/ten.chunk: not a VST preset file (it starts with '0123', not 'CcnK')",
+     true},
+    {"preset_truncated",
+     {"{in}", "-o", "{out}/x.wav", "--preset", "{dir}/cut.fxp"},
+     1,
+     "preset {dir}/cut.fxp: truncated: the header gives 108 bytes after its first 8, the file "
+     "holds 92 bytes",
+     true},
+    {"bank_given_as_preset",
+     {"{in}", "-o", "{out}/x.wav", "--preset", "{dir}/quarn.fxb"},
+     1,
+     "preset {dir}/quarn.fxb: it is a bank file ('FBCh')",
+     true},
+    {"preset_given_as_bank",
+     {"{in}", "-o", "{out}/x.wav", "--bank", "{dir}/quarn.fxp"},
+     1,
+     "bank {dir}/quarn.fxp: it is a program file ('FPCh')",
+     true},
+    {"preset_for_another_plugin",
+     {"{in}", "-o", "{out}/x.wav", "--plugin", kZamDelay, "--preset", "{dir}/quarn.fxp"},
+     1,
+     "preset {dir}/quarn.fxp: it is for plug-in 'De11' (0x44653131), not 'ZMDL' (0x5a4d444c)",
+     true,
+     {},
+     "/usr/lib/vst/ZamDelay-vst.so"},
+    // An output that is the input, however it is spelled.
+    {"output_is_the_input",
+     {"{in}", "-o", "{dir}/./in.wav"},
+     2,
+     "output {dir}/./in.wav is the input file {dir}/in.wav; give --in-place to replace it",
+     true},
+    {"plot_is_the_input",
+     {"{in}", "--plot", "{dir}/in.wav"},
+     2,
+     "--plot {dir}/in.wav is the input file {dir}/in.wav",
      true},
     // The module.
     {"module_not_a_library",
@@ -180,11 +243,34 @@ const ErrorCase kErrorCases[] = {
      2,
      "give an input file or --demo, not both",
      true},
-    {"two_inputs", {"{in}", "{in}", "-o", "{out}/x.wav"}, 2, "more than one input file"},
+    {"two_inputs_to_a_file",
+     {"{in}", "{in}", "-o", "{out}/x.wav"},
+     2,
+     "2 inputs need an output folder (-o DIR/); {out}/x.wav is not one",
+     true},
+    {"two_inputs_one_name",
+     {"{in}", "{in}", "-o", "{out}/"},
+     2,
+     "two inputs would both be written to"},
+    {"output_folder_cannot_be_made",
+     {"{in}", "{dir}/other.wav", "-o", "{out}/absent/deeper/"},
+     1,
+     "cannot create output folder {out}/absent/deeper/: No such file or directory",
+     true},
+    {"stdin_into_a_folder",
+     {"{in}", "-", "-o", "{out}/"},
+     2,
+     "standard input (-) has no name to write into a folder; render it alone with -o FILE",
+     true},
+    {"plot_for_a_batch",
+     {"{in}", "{dir}/other.wav", "-o", "{out}/", "--plot", "{out}/x.png"},
+     2,
+     "--plot and the --save options take one input only"},
     {"nothing_to_write",
      {"{in}"},
      2,
-     "nothing to write: give -o FILE, --plot FILE.png or --save-chunk FILE",
+     "nothing to write: give -o FILE, --plot FILE.png, --save-preset FILE.fxp, --save-bank "
+     "FILE.fxb or --save-chunk FILE",
      true},
     {"unknown_extension",
      {"{in}", "-o", "{out}/x.mp3"},
@@ -220,6 +306,29 @@ const ErrorCase kErrorCases[] = {
      {"PATH={dir}/bin:$PATH"}},
 };
 
+// Quarn's program and bank files, and a program file cut short.
+void writePresetFixtures(const ScratchFolder& fixtures) {
+    FxProgramFile program;
+    program.pluginId = 0x44653131;
+    program.program.isChunk = true;
+    program.program.parameterCount = 8;
+    program.program.chunk.assign(56, 0);
+    const std::vector<unsigned char> bytes = writeProgramFile(program);
+    std::ofstream(fixtures / "quarn.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    std::ofstream(fixtures / "cut.fxp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 100);
+    FxBankFile bank;
+    bank.pluginId = program.pluginId;
+    bank.isChunk = true;
+    bank.programCount = 8;
+    bank.chunk = program.program.chunk;
+    const std::vector<unsigned char> bankBytes = writeBankFile(bank);
+    std::ofstream(fixtures / "quarn.fxb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bankBytes.data()),
+               static_cast<long>(bankBytes.size()));
+}
+
 std::string expand(std::string text, const ScratchFolder& fixtures, const std::string& out) {
     const std::pair<std::string, std::string> names[] = {
         {"{in}", fixtures / "in.wav"}, {"{dir}", fixtures.path()}, {"{out}", out}};
@@ -247,6 +356,8 @@ TEST_P(RenderError, FailsWithOneLineAndLeavesNothing) {
     writeWav(fixtures / "in.wav", testSignal(2, 44100, 0.2));
     std::ofstream(fixtures / "ten.chunk") << "0123456789";
     std::ofstream(fixtures / "long.chunk") << std::string(57, 'x');
+    writePresetFixtures(fixtures);
+    writeWav(fixtures / "other.wav", testSignal(1, 22050, 0.1));
     // A sox that fails, for the case of a failure after the render.
     mkdir((fixtures / "bin").c_str(), 0755);
     std::ofstream(fixtures / "bin/sox") << "#!/bin/sh\necho 'no luck today' >&2\nexit 3\n";

@@ -123,7 +123,7 @@ TEST(Options, ParsesEveryOptionInBothSpellings) {
                                           "0",
                                           "--plot",
                                           "x.png"});
-    EXPECT_EQ(options.input, "in.flac");
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"in.flac"});
     EXPECT_EQ(options.output, "out.wav");
     EXPECT_EQ(options.formatName, "wav16");
     EXPECT_EQ(options.plugin, "p.so");
@@ -144,7 +144,7 @@ TEST(Options, ParsesEveryOptionInBothSpellings) {
     // After "--" a name may start with a dash; unset options keep their
     // defaults.
     const Options defaults = parseOptions({"-o", "x.wav", "--", "-odd name.wav"});
-    EXPECT_EQ(defaults.input, "-odd name.wav");
+    EXPECT_EQ(defaults.inputs, std::vector<std::string>{"-odd name.wav"});
     EXPECT_EQ(defaults.output, "x.wav");
     EXPECT_EQ(defaults.tempo, 120.0);
     EXPECT_EQ(defaults.blockSize, 512);

@@ -69,7 +69,7 @@ ScratchFolder::~ScratchFolder() {
     removeTree(folder);
 }
 
-std::vector<std::string> ScratchFolder::entries() const {
+std::vector<std::string> ScratchFolder::entriesOf(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(dir)) {

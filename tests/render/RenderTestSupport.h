@@ -23,7 +23,8 @@ public:
     const std::string& path() const { return folder; }
     std::string operator/(const std::string& name) const { return folder + "/" + name; }
     // The names in it, sorted.
-    std::vector<std::string> entries() const;
+    std::vector<std::string> entries() const { return entriesOf(folder); }
+    static std::vector<std::string> entriesOf(const std::string& folder);
 
 private:
     std::string folder;
