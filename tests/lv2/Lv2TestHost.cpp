@@ -70,6 +70,9 @@ Lv2TestInstance::Lv2TestInstance(double sampleRate, const std::string& uri) {
         ADD_FAILURE() << uri << " not found on LV2_PATH";
         return;
     }
+    ids = {world.map(LV2_ATOM__Sequence),  world.map(LV2_ATOM__frameTime),
+           world.map(LV2_MIDI__MidiEvent), world.map(LV2_TIME__Position),
+           world.map(LV2_TIME__speed),     world.map(LV2_TIME__beatsPerMinute)};
     LV2_Feature mapFeature{LV2_URID__map, world.mapFeature()};
     LV2_Feature unmapFeature{LV2_URID__unmap, world.unmapFeature()};
     const LV2_Feature* features[] = {&mapFeature, &unmapFeature, nullptr};
@@ -100,10 +103,9 @@ Lv2TestInstance::~Lv2TestInstance() {
 
 void Lv2TestInstance::clearEvents() {
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(eventBuffer.data());
-    Lv2World& world = Lv2World::get();
-    sequence->atom.type = world.map(LV2_ATOM__Sequence);
+    sequence->atom.type = ids.sequence;
     sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
-    sequence->body.unit = world.map(LV2_ATOM__frameTime);
+    sequence->body.unit = ids.frameTime;
     sequence->body.pad = 0;
 }
 
@@ -135,21 +137,20 @@ void Lv2TestInstance::queueNoteOn(int note, int frame, int velocity) {
     startAppending(appender, eventBuffer.data(), eventBuffer.size());
     const uint8_t message[3] = {0x90, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)};
     lv2_atom_forge_frame_time(&appender.forge, frame);
-    lv2_atom_forge_atom(&appender.forge, sizeof message, Lv2World::get().map(LV2_MIDI__MidiEvent));
+    lv2_atom_forge_atom(&appender.forge, sizeof message, ids.midiEvent);
     lv2_atom_forge_write(&appender.forge, message, sizeof message);
     finishAppending(appender, eventBuffer.data());
 }
 
 void Lv2TestInstance::queueTempo(double beatsPerMinute, int frame) {
-    Lv2World& world = Lv2World::get();
     Appender appender{};
     startAppending(appender, eventBuffer.data(), eventBuffer.size());
     lv2_atom_forge_frame_time(&appender.forge, frame);
     LV2_Atom_Forge_Frame object;
-    lv2_atom_forge_object(&appender.forge, &object, 0, world.map(LV2_TIME__Position));
-    lv2_atom_forge_key(&appender.forge, world.map(LV2_TIME__speed));
+    lv2_atom_forge_object(&appender.forge, &object, 0, ids.position);
+    lv2_atom_forge_key(&appender.forge, ids.speed);
     lv2_atom_forge_float(&appender.forge, 1.0f);
-    lv2_atom_forge_key(&appender.forge, world.map(LV2_TIME__beatsPerMinute));
+    lv2_atom_forge_key(&appender.forge, ids.beatsPerMinute);
     lv2_atom_forge_float(&appender.forge, static_cast<float>(beatsPerMinute));
     lv2_atom_forge_pop(&appender.forge, &object);
     finishAppending(appender, eventBuffer.data());

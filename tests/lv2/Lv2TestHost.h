@@ -75,6 +75,10 @@ public:
 
 private:
     void clearEvents();
+    // Mapped once, so that queueing and running allocate nothing.
+    struct Ids {
+        LV2_URID sequence, frameTime, midiEvent, position, speed, beatsPerMinute;
+    } ids{};
     const LilvPlugin* lilvPlugin = nullptr;
     LilvInstance* instance = nullptr;
     std::array<float, kParameterCount> controls{};
