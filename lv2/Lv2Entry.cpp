@@ -15,11 +15,14 @@ Lv2Plugin& plugin(LV2_Handle instance) {
     return *static_cast<Lv2Plugin*>(instance);
 }
 
+// Instantiation class (the host's loading thread), as are activate,
+// deactivate, cleanup and restore.
 LV2_Handle instantiate(const LV2_Descriptor* /*descriptor*/, double sampleRate,
                        const char* /*bundlePath*/, const LV2_Feature* const* features) {
     return Lv2Plugin::create(sampleRate, features);
 }
 
+// Audio class: before run, on the audio thread or while inactive.
 void connectPort(LV2_Handle instance, uint32_t port, void* data) {
     plugin(instance).connect(port, data);
 }
@@ -28,6 +31,7 @@ void activate(LV2_Handle instance) {
     plugin(instance).activate();
 }
 
+// Audio class: the host's audio thread, one call per block.
 void run(LV2_Handle instance, uint32_t frames) {
     plugin(instance).run(frames);
 }
@@ -38,6 +42,7 @@ void cleanup(LV2_Handle instance) {
     delete static_cast<Lv2Plugin*>(instance);
 }
 
+// Any thread, also while run is running (it reads atomics only).
 LV2_State_Status save(LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle,
                       uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {
     return plugin(instance).save(store, handle);
