@@ -17,25 +17,60 @@ std::atomic<int> gAllocations{0};
 
 } // namespace
 
-// This program's operator new, which the loaded plug-in binds to as well:
-// counts the allocations made while gCounting is set.
-__attribute__((visibility("default"))) void* operator new(std::size_t size) {
+// This program's operator new and delete, which the loaded plug-in binds to
+// as well: count the allocations made while gCounting is set. Every ordinary
+// form is replaced, so that each allocation and its release meet in malloc and
+// free (the sanitizers check that they pair).
+namespace {
+
+void* counted(std::size_t size) noexcept {
     if (gCounting.load(std::memory_order_relaxed)) {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
     }
-    if (void* memory = std::malloc(size != 0 ? size : 1)) {
+    return std::malloc(size != 0 ? size : 1);
+}
+
+void* countedOrThrow(std::size_t size) {
+    if (void* memory = counted(size)) {
         return memory;
     }
     throw std::bad_alloc();
 }
 
-__attribute__((visibility("default"))) void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
+} // namespace
 
-__attribute__((visibility("default"))) void operator delete(void* memory, std::size_t) noexcept {
+#define QUARN_REPLACED __attribute__((visibility("default")))
+QUARN_REPLACED void* operator new(std::size_t size) {
+    return countedOrThrow(size);
+}
+QUARN_REPLACED void* operator new[](std::size_t size) {
+    return countedOrThrow(size);
+}
+QUARN_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
+QUARN_REPLACED void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return counted(size);
+}
+QUARN_REPLACED void operator delete(void* memory) noexcept {
     std::free(memory);
 }
+QUARN_REPLACED void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+QUARN_REPLACED void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+QUARN_REPLACED void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+QUARN_REPLACED void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+QUARN_REPLACED void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+#undef QUARN_REPLACED
 
 namespace {
 
