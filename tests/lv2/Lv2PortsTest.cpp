@@ -147,8 +147,14 @@ TEST_F(Lilv, ListsAudioAndEventPorts) {
 }
 
 // Each factory preset, applied by a host through lilv, sounds as the VST 2
-// module set to the preset table's values (at 44.1 kHz, where the presets'
-// millisecond values are exact).
+// module set to the preset table's values (at 44.1 kHz, the rate the presets'
+// milliseconds are written for). A port is a 32-bit float in other units than
+// the engine's value, so for some table values no port value gives the very
+// same float in the engine, only its neighbour: the renders then differ by
+// less than 1e-4 (every value one float step off: 7e-5 for "Wide Chorus"),
+// while a Mix of 41 % for 40 %, or with modulation a rate 1 % fast (0.02),
+// moves samples by more than 1e-3.
+constexpr float kPresetTolerance = 1e-3f;
 TEST_F(Lilv, PresetsSoundAsTheTable) {
     LilvNode* presetClass = world.uri(LV2_PRESETS__Preset);
     LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
@@ -179,9 +185,9 @@ TEST_F(Lilv, PresetsSoundAsTheTable) {
             }
             Lv2TestInstance lv2(44100.0);
             ASSERT_TRUE(lv2.applyPreset(text(preset)));
-            EXPECT_EQ(firstDifference(renderThroughLoader(input, settings),
-                                      lv2.render(input.frames, 512)),
-                      "");
+            EXPECT_LE(largestDifference(renderThroughLoader(input, settings),
+                                        lv2.render(input.frames, 512)),
+                      kPresetTolerance);
         }
     }
     lilv_node_free(labelKey);

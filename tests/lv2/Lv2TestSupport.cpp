@@ -1,5 +1,8 @@
 #include "Lv2TestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -36,6 +39,17 @@ Values portValuesFor(const Values& values, float sampleRate) {
     ports[6] = static_cast<float>((1.0 - engine->mixTarget) * 100.0);
     ports[7] = static_cast<float>(mode);
     return ports;
+}
+
+float largestDifference(const std::vector<float>& expected, const std::vector<float>& actual) {
+    if (expected.size() != actual.size()) {
+        return std::numeric_limits<float>::infinity();
+    }
+    float largest = 0.0f;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        largest = std::max(largest, std::fabs(expected[i] - actual[i]));
+    }
+    return largest;
 }
 
 std::string firstDifference(const std::vector<float>& expected, const std::vector<float>& actual) {

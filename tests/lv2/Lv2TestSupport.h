@@ -19,5 +19,8 @@ Values defaultValues();
 // the mode of values[7]; Mix the second, wet number; Mode the index).
 Values portValuesFor(const Values& values, float sampleRate);
 
+// The largest difference of two renders of equal length (infinity otherwise).
+float largestDifference(const std::vector<float>& expected, const std::vector<float>& actual);
+
 // "" when equal sample for sample, else where and how they first differ.
 std::string firstDifference(const std::vector<float>& expected, const std::vector<float>& actual);
