@@ -2,8 +2,8 @@
 # check_bundle.sh BUNDLE NM
 # The bundle holds its four files; its Turtle passes lv2_validate (Debian's
 # lv2-dev, which checks it with sord_validate against the schemas that LV2
-# ships in /usr/lib/lv2) without an error or warning; the shared object exports lv2_descriptor and
-# nothing else.
+# ships in /usr/lib/lv2) without an error or warning; the shared object
+# exports lv2_descriptor and nothing else.
 set -eu
 bundle=$1 nm=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
