@@ -20,9 +20,11 @@ Values portValuesFor(const Values& values, float sampleRate) {
     auto engine = std::make_unique<DelayEngine>();
     engine->setSampleRate(sampleRate);
     engine->mode = modeIndexOf(values[7]);
+    DelayEngine& settings = *engine;
     for (int i = 0; i < kParameterCount; ++i) {
-        if (kParameters[i].setter != nullptr) {
-            (engine.get()->*kParameters[i].setter)(values[i]);
+        const auto setter = kParameters[i].setter;
+        if (setter != nullptr) {
+            (settings.*setter)(values[i]);
         }
     }
     const double msPerSample = 1000.0 / sampleRate;
