@@ -85,7 +85,8 @@ double approximateNormalised(const DelayEngine& engine, int index, double port) 
 }
 
 void setNormalised(DelayEngine& engine, int index, float value) {
-    (engine.*kParameters[index].setter)(value);
+    const auto setter = kParameters[index].setter;
+    (engine.*setter)(value);
 }
 
 } // namespace
