@@ -1,0 +1,169 @@
+#include "lv2/PortMapping.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "params/ParameterTable.h"
+
+namespace {
+
+constexpr int kDelay = 0;
+constexpr int kRate = 1;
+constexpr int kDepth = 2;
+constexpr int kPhase = 3;
+constexpr int kFeedback = 4;
+constexpr int kDampen = 5;
+constexpr int kMix = 6;
+constexpr int kMode = kModeParameter;
+constexpr int kSmoothedMode = 0;
+constexpr int kMidiNoteMode = 4;
+
+// The value texts' factors. A phase of 16384 table steps is a whole period:
+// 360 / 16384 degrees per step, and v = 1 gives 5461.3335 steps, 120 degrees.
+constexpr double kDegreesPerStep = 360.0 / 16384.0;
+constexpr double kMaxPhaseDegrees = 120.0;
+// "smoothed": v^2 x 0.882 s + 2 samples; Depth: v^2 x 40 ms; Rate 0.1 x 100^v.
+constexpr double kSmoothedSeconds = 0.882;
+constexpr double kSmoothedMinimum = 2.0;
+constexpr double kDepthMilliseconds = 40.0;
+constexpr double kSlowestRateHz = 0.1;
+constexpr double kRateSpan = 100.0;
+// The note denominators 32 .. 2 are 2^(5 - index).
+constexpr double kLongestDenominatorLog2 = 5.0;
+// How far the search for the nearest engine state looks on each side of the
+// closed-form inverse, in steps of one float: the inverse is formed in double
+// precision, so the engine's own single-precision rounding is all it misses.
+constexpr int kSearchSteps = 3;
+
+bool isTempoMode(int mode) {
+    return mode >= 1 && mode <= 3;
+}
+
+double clampUnit(double v) {
+    return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+}
+
+double samplesToMilliseconds(double samples, const DelayEngine& engine) {
+    return samples * 1000.0 / static_cast<double>(engine.sampleRate);
+}
+
+// The closed-form inverse of the value-text formulas, in double precision.
+double approximateNormalised(const DelayEngine& engine, int index, double port) {
+    const double rate = engine.sampleRate;
+    switch (index) {
+    case kDelay:
+        if (engine.mode == kSmoothedMode) {
+            const double samples = port * rate / 1000.0;
+            const double square = (samples - kSmoothedMinimum) / (kSmoothedSeconds * rate);
+            return square > 0.0 ? std::sqrt(square) : 0.0;
+        }
+        if (engine.mode == kMidiNoteMode) {
+            return port / 100.0 + 0.5;
+        }
+        // Tempo modes: the nearest denominator on a log scale; 2 or less is
+        // a 1/2 note. Index / 4 is exact, and rint(4 x) returns the index.
+        if (port <= 2.0) {
+            return 1.0;
+        }
+        return std::nearbyint(clampUnit((kLongestDenominatorLog2 - std::log2(port)) / 4.0) * 4.0) /
+               4.0;
+    case kRate:
+        return port > kSlowestRateHz ? std::log(port / kSlowestRateHz) / std::log(kRateSpan) : 0.0;
+    case kDepth:
+        return port > 0.0 ? std::sqrt(port / kDepthMilliseconds) : 0.0;
+    case kPhase:
+        return port / kMaxPhaseDegrees;
+    case kFeedback:
+        return (port / 100.0 + 1.0) / 2.0;
+    case kDampen:
+        return (port / 100.0) * (port / 100.0);
+    case kMix:
+        return port / 100.0;
+    default:
+        return 0.0;
+    }
+}
+
+void setNormalised(DelayEngine& engine, int index, float value) {
+    const auto setter = kParameters[index].setter;
+    (engine.*setter)(value);
+}
+
+} // namespace
+
+double portValueOf(const DelayEngine& engine, int index) {
+    switch (index) {
+    case kDelay:
+        if (engine.mode == kSmoothedMode) {
+            return samplesToMilliseconds(engine.delayTarget, engine);
+        }
+        if (isTempoMode(engine.mode)) {
+            return kNoteDivisions[modeIndexOf(engine.delayValue)];
+        }
+        return (static_cast<double>(engine.delayValue) - 0.5) * 100.0;
+    case kRate:
+        return engine.rateHz;
+    case kDepth:
+        return samplesToMilliseconds(engine.depthTarget, engine);
+    case kPhase:
+        return engine.phaseTarget * kDegreesPerStep;
+    case kFeedback:
+        return engine.feedback * 100.0;
+    case kDampen:
+        return engine.dampenRoot * 100.0;
+    case kMix:
+        return (1.0 - engine.mixTarget) * 100.0;
+    case kMode:
+        return engine.mode;
+    default:
+        return 0.0;
+    }
+}
+
+float applyPortValue(DelayEngine& engine, int index, float portValue) {
+    if (index == kMode) {
+        // The enumeration's integer, halves to even as everywhere else; v = m / 4
+        // gives back exactly m through round(4 v).
+        const double rounded = std::nearbyint(clampUnit(portValue / 4.0) * 4.0);
+        engine.mode = static_cast<int>(rounded);
+        return static_cast<float>(rounded / 4.0);
+    }
+    const float first =
+        static_cast<float>(clampUnit(approximateNormalised(engine, index, portValue)));
+    if (index == kDelay && isTempoMode(engine.mode)) {
+        setNormalised(engine, index, first);
+        return first;
+    }
+    // The nearest engine state: try the floats around the closed-form answer
+    // and keep the first one whose port value is closest.
+    const double wanted = portValue;
+    float best = first;
+    setNormalised(engine, index, first);
+    double bestDistance = std::fabs(portValueOf(engine, index) - wanted);
+    for (const float direction : {-1.0f, 1.0f}) {
+        float candidate = first;
+        for (int step = 0; step < kSearchSteps; ++step) {
+            candidate = std::nextafter(candidate, direction);
+            if (candidate < 0.0f || candidate > 1.0f) {
+                break;
+            }
+            setNormalised(engine, index, candidate);
+            const double distance = std::fabs(portValueOf(engine, index) - wanted);
+            if (distance < bestDistance) {
+                best = candidate;
+                bestDistance = distance;
+            }
+        }
+    }
+    setNormalised(engine, index, best);
+    return best;
+}
+
+double portValueFromNormalised(DelayEngine& engine, int index, float value) {
+    if (index == kMode) {
+        engine.mode = modeIndexOf(value);
+    } else {
+        setNormalised(engine, index, value);
+    }
+    return portValueOf(engine, index);
+}

@@ -1,0 +1,87 @@
+// A small LV2 host for the tests, on lilv as real hosts are: it finds the
+// bundle through LV2_PATH, instantiates the plug-in with a URID map, connects
+// every port, sends MIDI and transport atoms on the event input, renders files
+// in blocks and saves and restores state.
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "params/ParameterTable.h"
+
+inline const std::string kQuarnUri = "https://vunosk.example/plugins/quarn";
+
+// The world with every bundle on LV2_PATH loaded, and the URID map it shares
+// with its instances. One per test program.
+class Lv2World {
+public:
+    static Lv2World& get();
+    LilvWorld* world() const { return lilvWorld; }
+    const LilvPlugin* plugin(const std::string& uri) const;
+    LilvNode* uri(const std::string& text) const; // the caller frees it
+    LV2_URID map(const std::string& text);
+    const char* unmap(LV2_URID id) const;
+    LV2_URID_Map* mapFeature() { return &mapData; }
+    LV2_URID_Unmap* unmapFeature() { return &unmapData; }
+
+private:
+    Lv2World();
+    LilvWorld* lilvWorld = nullptr;
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> names;
+    LV2_URID_Map mapData{};
+    LV2_URID_Unmap unmapData{};
+};
+
+// One instance, active from construction to destruction.
+class Lv2TestInstance {
+public:
+    explicit Lv2TestInstance(double sampleRate, const std::string& uri = kQuarnUri);
+    ~Lv2TestInstance();
+    Lv2TestInstance(const Lv2TestInstance&) = delete;
+    Lv2TestInstance& operator=(const Lv2TestInstance&) = delete;
+
+    bool ok() const { return instance != nullptr; }
+    const LilvPlugin* plugin() const { return lilvPlugin; }
+
+    // Control port values by parameter index (Quarn's control port i).
+    void setPort(int index, float value) { controls.at(index) = value; }
+    float port(int index) const { return controls.at(index); }
+
+    // Events for the next run, at frame `frame`.
+    void queueNoteOn(int note, int frame = 0, int velocity = 100);
+    void queueTempo(double beatsPerMinute, int frame = 0);
+    // Raw bytes appended after the events queued so far, and the sequence's
+    // size raised by `claimed` beyond what it holds: a host's broken buffer.
+    void queueBrokenBytes(const std::vector<unsigned char>& bytes, uint32_t claimed);
+
+    // Runs one block of stereo audio, in place allowed.
+    void run(const float* inL, const float* inR, float* outL, float* outR, uint32_t frames);
+    // Renders interleaved stereo frames in blocks of `blockSize`; the events
+    // queued go with the first block.
+    std::vector<float> render(const std::vector<float>& interleaved, uint32_t blockSize);
+
+    // State through lilv, as hosts save and load projects.
+    std::string saveState();
+    void restoreState(const std::string& state);
+    // Applies a preset's port values as hosts do.
+    bool applyPreset(const std::string& presetUri);
+
+private:
+    void clearEvents();
+    // Mapped once, so that queueing and running allocate nothing.
+    struct Ids {
+        LV2_URID sequence, frameTime, midiEvent, position, speed, beatsPerMinute;
+    } ids{};
+    const LilvPlugin* lilvPlugin = nullptr;
+    LilvInstance* instance = nullptr;
+    std::array<float, kParameterCount> controls{};
+    alignas(8) std::array<unsigned char, 8192> eventBuffer{};
+    std::vector<float> left, right, outLeft, outRight;
+};
