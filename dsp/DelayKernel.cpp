@@ -373,8 +373,8 @@ int choosePath(const DelayEngine& e, float goal) {
 // The SSE2 frame loop over frames start .. start + frames - 1 of the block
 // (the buffers given from frame start on), from the engine's running state.
 template <bool kAdding>
-void renderSse2Frames(DelayEngine& e, const float* inL, const float* inR, float* outL,
-                      float* outR, int frames, int start, const FramePlan& plan, int path) {
+void renderSse2Frames(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
+                      int frames, int start, const FramePlan& plan, int path) {
     BlockConstants c;
     c.goal = _mm_set1_ps(plan.goal);
     c.glide = _mm_set1_ps(kGlideCoeff);

@@ -110,8 +110,7 @@ __m256 interpolate(__m256 frac, __m256 y0, __m256 y1, __m256 y2, __m256 y3,
 __m256 filterStep(WriteState& s, __m256 u, const QuadConstants& c) {
     const __m256 q = _mm256_add_ps(_mm256_mul_ps(c.coeff, _mm256_add_ps(s.dampIn, s.dampOut)), u);
     const __m256 sum = _mm256_sub_ps(_mm256_add_ps(s.dcOut, q), s.dampOut);
-    const __m256 tiny =
-        _mm256_cmp_ps(_mm256_and_ps(sum, c.magnitude), c.sumFlushLimit, _CMP_LT_OQ);
+    const __m256 tiny = _mm256_cmp_ps(_mm256_and_ps(sum, c.magnitude), c.sumFlushLimit, _CMP_LT_OQ);
     const __m256 w = _mm256_andnot_ps(tiny, _mm256_mul_ps(c.dcCoeff, sum));
     s.dampOut = q;
     s.dcOut = w;
@@ -231,8 +230,8 @@ inline __m256 readQuad(const DelayEngine& e, int i, const QuadConstants& c, Read
 // The writing half of four frames (i .. i + 3), given their u: the filters
 // frame after frame, input plus feedback into the lines, the outputs.
 template <bool kAdding>
-inline void writeQuad(DelayEngine& e, const float* inL, const float* inR, float* outL,
-                      float* outR, int i, __m256 u, const QuadConstants& c, WriteState& s) {
+inline void writeQuad(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
+                      int i, __m256 u, const QuadConstants& c, WriteState& s) {
     // Every input of the four frames is read before any output is written, so
     // in-place buffers work.
     const __m256 x = loadHalves(inL + i, inR + i);

@@ -49,8 +49,8 @@ constexpr float kClearance = 16.0f;
 
 // One block's settings for a frame loop, worked out at the block start.
 struct FramePlan {
-    float goal;      // 65536 - delayTarget: where readOffset glides to
-    float mixStep;   // per-frame steps of the mix and depth ramps
+    float goal;    // 65536 - delayTarget: where readOffset glides to
+    float mixStep; // per-frame steps of the mix and depth ramps
     float depthStep;
     // The glide has reached its fixed point: readOffset + (goal - readOffset)
     // x 0.0001 rounds back to readOffset, so it keeps its value for the whole
