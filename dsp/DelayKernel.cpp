@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <emmintrin.h>
 #include <initializer_list>
 
@@ -442,6 +443,13 @@ bool glideStandsStill(float readOffset, float goal) {
     return _mm_cvtss_f32(next) == readOffset;
 }
 
+// Whether value + step gives value again, bit for bit (so not for -0 + +0):
+// then every step of the block does.
+bool rampStandsStill(float value, float step) {
+    const float next = _mm_cvtss_f32(_mm_add_ss(_mm_set_ss(value), _mm_set_ss(step)));
+    return std::memcmp(&next, &value, sizeof value) == 0;
+}
+
 // Flush-to-zero and denormals-are-zero for the frame loop, and the caller's
 // control word back afterwards. Inside a decaying tail the damping states
 // would otherwise pass through subnormal values, which the processor handles
@@ -505,6 +513,8 @@ void renderBlock(DelayEngine& e, const float* inL, const float* inR, float* outL
         plan.mixStep = (e.mixTarget - e.mixSmoothed) / static_cast<float>(frames);
         plan.depthStep = (e.depthTarget - e.depthSmoothed) / static_cast<float>(frames);
         plan.steadyReadOffset = glideStandsStill(e.readOffset, goal);
+        plan.steadyRamps = rampStandsStill(e.depthSmoothed, plan.depthStep) &&
+                           rampStandsStill(e.mixSmoothed, plan.mixStep);
         renderAllFrames<kAdding>(e, inL, inR, outL, outR, frames, plan);
     }
     e.dampOutR = flushTiny(e.dampOutR);

@@ -165,10 +165,12 @@ __m256 rampFrames(__m256& value, __m256 step) {
 
 // The reading half of four frames (i .. i + 3): read positions, the reads
 // of both lines and the interpolation; returns u = dampGain x y.
+// kSteady: the glide and the ramps stand still for the block
+// (FramePlan::steadyReadOffset and steadyRamps).
 template <bool kSteady>
 inline __m256 readQuad(const DelayEngine& e, int i, const QuadConstants& c, ReadState& r) {
     const __m256 mod = loadHalves(e.modL + i, e.modR + i);
-    const __m256 depth = rampFrames(r.depth, c.depthStep);
+    const __m256 depth = kSteady ? r.depth : rampFrames(r.depth, c.depthStep);
 
     // The delay glide, frame after frame, unless it stands still.
     __m256 readOffset = r.readOffset;
@@ -229,14 +231,14 @@ inline __m256 readQuad(const DelayEngine& e, int i, const QuadConstants& c, Read
 
 // The writing half of four frames (i .. i + 3), given their u: the filters
 // frame after frame, input plus feedback into the lines, the outputs.
-template <bool kAdding>
+template <bool kAdding, bool kSteady>
 inline void writeQuad(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
                       int i, __m256 u, const QuadConstants& c, WriteState& s) {
     // Every input of the four frames is read before any output is written, so
     // in-place buffers work.
     const __m256 x = loadHalves(inL + i, inR + i);
     const __m256 previous = kAdding ? loadHalves(outL + i, outR + i) : x;
-    const __m256 mix = rampFrames(s.mix, c.mixStep);
+    const __m256 mix = kSteady ? s.mix : rampFrames(s.mix, c.mixStep);
 
     // Each frame's u in every lane of its channel's half.
     const __m256 w0 = filterStep(s, _mm256_permute_ps(u, 0x00), c);
@@ -291,15 +293,14 @@ void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL
     }
     int q = 0;
     for (; q + kReadAhead < quads; ++q) {
-        const __m256 u = ahead[0];
+        writeQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * q, ahead[0], c, s);
         for (int k = 0; k + 1 < kReadAhead; ++k) {
             ahead[k] = ahead[k + 1];
         }
         ahead[kReadAhead - 1] = readQuad<kSteady>(e, 4 * (q + kReadAhead), c, r);
-        writeQuad<kAdding>(e, inL, inR, outL, outR, 4 * q, u, c, s);
     }
     for (int k = 0; q < quads; ++q, ++k) {
-        writeQuad<kAdding>(e, inL, inR, outL, outR, 4 * q, ahead[k], c, s);
+        writeQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * q, ahead[k], c, s);
     }
 }
 
@@ -356,13 +357,13 @@ int renderClearQuadsAvx(DelayEngine& e, const float* inL, const float* inR, floa
     s.writeIndex = e.writeIndex;
 
     if (adding) {
-        if (plan.steadyReadOffset) {
+        if (plan.steadyReadOffset && plan.steadyRamps) {
             renderQuads<true, true>(e, inL, inR, outL, outR, quads, c, r, s);
         } else {
             renderQuads<true, false>(e, inL, inR, outL, outR, quads, c, r, s);
         }
     } else {
-        if (plan.steadyReadOffset) {
+        if (plan.steadyReadOffset && plan.steadyRamps) {
             renderQuads<false, true>(e, inL, inR, outL, outR, quads, c, r, s);
         } else {
             renderQuads<false, false>(e, inL, inR, outL, outR, quads, c, r, s);

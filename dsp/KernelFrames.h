@@ -56,6 +56,9 @@ struct FramePlan {
     // x 0.0001 rounds back to readOffset, so it keeps its value for the whole
     // block (always so in modes 1-4, and in mode 0 once a glide has settled).
     bool steadyReadOffset;
+    // Likewise for the depth and mix ramps: each step leaves the value as it
+    // is (a settled ramp, step +0), so both stay for the whole block.
+    bool steadyRamps;
 };
 
 // Whether the processor and the operating system let the frame loop use AVX
