@@ -29,7 +29,6 @@ constexpr int kFromFrame3 = 0x88;
 struct QuadConstants {
     __m256 goal;
     __m256 glide;
-    __m256 zero;
     __m256 one;
     __m256 half;
     __m256 three;
@@ -38,6 +37,7 @@ struct QuadConstants {
     __m256 sumFlushLimit;
     __m256 magnitude;
     __m256 lineLength;
+    __m256 lineMask;      // 65535 as integer bits
     __m256 lastUnwrapped; // j - 1 beyond this: the four samples wrap round the line's end
     __m256 four;
     __m256 gain;
@@ -183,22 +183,27 @@ inline __m256 readQuad(const DelayEngine& e, int i, const QuadConstants& c, Read
         r.readOffset = glide3;
     }
 
-    // pos = readOffset - depth x mod; ip = rint(pos) by the current rounding,
-    // frac = pos - ip. The read points keep clear of the write index, so
-    // n = writeIndex + ip is never negative and only a negative frac steps
-    // back. Indices are whole numbers below 2^18 here, exact in floats.
+    // pos = readOffset - depth x mod. Where the read points keep clear of the
+    // write index, pos lies between 20 and 65516 and n = writeIndex + ip is
+    // never negative, so the rule "ip = rint(pos), frac = pos - ip, and where
+    // frac is negative one step back" gives ip = floor(pos) and frac =
+    // pos - floor(pos): both differences are exact (pos and the integer are
+    // within a factor of 2; frac + 1 of a negative frac, a multiple of pos's
+    // spacing 2^-19 or coarser, is a float again). Indices are whole numbers
+    // below 2^18 here, exact in floats.
     const __m256 pos = _mm256_sub_ps(readOffset, _mm256_mul_ps(depth, mod));
-    const __m256 ip = _mm256_round_ps(pos, _MM_FROUND_CUR_DIRECTION);
-    const __m256 split = _mm256_sub_ps(pos, ip);
-    const __m256 back = _mm256_and_ps(_mm256_cmp_ps(split, c.zero, _CMP_LT_OQ), c.one);
-    const __m256 frac = _mm256_add_ps(split, back);
-    // Index of sample j - 1: writeIndex + f + ip - back - 1, modulo 65536 (it
-    // lies below twice the line length).
-    __m256 first = _mm256_sub_ps(_mm256_add_ps(r.firstBase, ip), back);
-    first = _mm256_sub_ps(
+    const __m256 ip = _mm256_round_ps(pos, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m256 frac = _mm256_sub_ps(pos, ip);
+    // Index of sample j - 1: writeIndex + f + ip - 1, modulo 65536.
+    const __m256 first = _mm256_add_ps(r.firstBase, ip);
+    const __m256i at16 = _mm256_castps_si256(
+        _mm256_and_ps(_mm256_castsi256_ps(_mm256_cvtps_epi32(first)), c.lineMask));
+    // Whether a run of four reaches past the line's end (first modulo 65536
+    // beyond 65532): rare, and off the path from pos to the loads.
+    const __m256 wrapped = _mm256_sub_ps(
         first, _mm256_and_ps(_mm256_cmp_ps(first, c.lineLength, _CMP_GE_OQ), c.lineLength));
-    const int wraps = _mm256_movemask_ps(_mm256_cmp_ps(first, c.lastUnwrapped, _CMP_GT_OQ));
-    const Indices at = indices(_mm256_cvtps_epi32(first));
+    const int wraps = _mm256_movemask_ps(_mm256_cmp_ps(wrapped, c.lastUnwrapped, _CMP_GT_OQ));
+    const Indices at = indices(at16);
     r.writeIndex = (r.writeIndex + 4) & kLineMask;
     r.firstBase = __builtin_expect(r.writeIndex >= 4, 1) ? _mm256_add_ps(r.firstBase, c.four)
                                                          : firstBaseAt(r.writeIndex);
@@ -229,23 +234,26 @@ inline __m256 readQuad(const DelayEngine& e, int i, const QuadConstants& c, Read
     return _mm256_mul_ps(c.gain, y);
 }
 
-// The writing half of four frames (i .. i + 3), given their u: the filters
-// frame after frame, input plus feedback into the lines, the outputs.
-template <bool kAdding, bool kSteady>
-inline void writeQuad(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
-                      int i, __m256 u, const QuadConstants& c, WriteState& s) {
-    // Every input of the four frames is read before any output is written, so
-    // in-place buffers work.
-    const __m256 x = loadHalves(inL + i, inR + i);
-    const __m256 previous = kAdding ? loadHalves(outL + i, outR + i) : x;
-    const __m256 mix = kSteady ? s.mix : rampFrames(s.mix, c.mixStep);
-
+// The filters of four frames, given their u, frame after frame; returns w.
+inline __m256 filterQuad(__m256 u, const QuadConstants& c, WriteState& s) {
     // Each frame's u in every lane of its channel's half.
     const __m256 w0 = filterStep(s, _mm256_permute_ps(u, 0x00), c);
     const __m256 w1 = filterStep(s, _mm256_permute_ps(u, 0x55), c);
     const __m256 w2 = filterStep(s, _mm256_permute_ps(u, 0xaa), c);
     const __m256 w3 = filterStep(s, _mm256_permute_ps(u, 0xff), c);
-    const __m256 w = byFrame(w0, w1, w2, w3);
+    return byFrame(w0, w1, w2, w3);
+}
+
+// The rest of four frames (i .. i + 3), given their w: input plus feedback
+// into the lines, the outputs.
+template <bool kAdding, bool kSteady>
+inline void emitQuad(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
+                     int i, __m256 w, const QuadConstants& c, WriteState& s) {
+    // Every input of the four frames is read before any output is written, so
+    // in-place buffers work.
+    const __m256 x = loadHalves(inL + i, inR + i);
+    const __m256 previous = kAdding ? loadHalves(outL + i, outR + i) : x;
+    const __m256 mix = kSteady ? s.mix : rampFrames(s.mix, c.mixStep);
 
     // Input plus feedback into the lines.
     const __m256 written = _mm256_add_ps(_mm256_mul_ps(c.feedback, w), x);
@@ -272,16 +280,19 @@ inline void writeQuad(DelayEngine& e, const float* inL, const float* inR, float*
     _mm_storeu_ps(outR + i, _mm256_extractf128_ps(out, 1));
 }
 
-// The reads run two passes of four frames ahead of the filters, so the
-// processor works on the reads and interpolation of later frames while the
-// filters' frame-to-frame chain runs. That is safe because the read points
-// keep kClearance (16) samples clear of the write index: the reads of frames
-// up to 11 frames ahead of the write index (two passes ahead, plus the
-// frame's place in its pass) never meet a slot written after the read point
-// in plain frame order (reads reach at most 2 samples beyond the read point
-// and start 1 before it).
+// The loop keeps the filters' frame-to-frame chain busy: each turn starts
+// the filters of pass q, then reads and interpolates pass q + kReadAhead,
+// then writes the lines and outputs of pass q - 1, whose filters are done by
+// then. So the operations waiting for the chain are only the filters' own,
+// and the processor works on later reads meanwhile. That is safe because the
+// read points keep kClearance samples clear of the write index: a read runs
+// at most kReadsAhead frames (passes q - 1 .. q + kReadAhead, less one, plus
+// its place in its pass) ahead of the oldest frame whose line slot is not
+// yet written, and reads reach only from 1 before to 2 beyond the read
+// point, so they never meet a slot written after them in plain frame order.
 constexpr int kReadAhead = 2;
-static_assert(4 * kReadAhead + 3 + 2 < kClearance, "reads ahead would meet unwritten slots");
+constexpr int kReadsAhead = 4 * (kReadAhead + 1) + 3;
+static_assert(kReadsAhead + 2 < kClearance, "reads ahead would meet unwritten slots");
 
 template <bool kAdding, bool kSteady>
 void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
@@ -291,17 +302,27 @@ void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL
     for (int q = 0; q < primed; ++q) {
         ahead[q] = readQuad<kSteady>(e, 4 * q, c, r);
     }
+    __m256 done = _mm256_setzero_ps(); // w of pass q - 1, not yet written out
     int q = 0;
     for (; q + kReadAhead < quads; ++q) {
-        writeQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * q, ahead[0], c, s);
+        const __m256 w = filterQuad(ahead[0], c, s);
         for (int k = 0; k + 1 < kReadAhead; ++k) {
             ahead[k] = ahead[k + 1];
         }
         ahead[kReadAhead - 1] = readQuad<kSteady>(e, 4 * (q + kReadAhead), c, r);
+        if (q > 0) {
+            emitQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * (q - 1), done, c, s);
+        }
+        done = w;
     }
     for (int k = 0; q < quads; ++q, ++k) {
-        writeQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * q, ahead[k], c, s);
+        const __m256 w = filterQuad(ahead[k], c, s);
+        if (q > 0) {
+            emitQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * (q - 1), done, c, s);
+        }
+        done = w;
     }
+    emitQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * (quads - 1), done, c, s);
 }
 
 __m256 halves(float low, float high) {
@@ -327,7 +348,6 @@ int renderClearQuadsAvx(DelayEngine& e, const float* inL, const float* inR, floa
     QuadConstants c;
     c.goal = _mm256_set1_ps(plan.goal);
     c.glide = _mm256_set1_ps(kGlideCoeff);
-    c.zero = _mm256_setzero_ps();
     c.one = _mm256_set1_ps(1.0f);
     c.half = _mm256_set1_ps(0.5f);
     c.three = _mm256_set1_ps(3.0f);
@@ -336,6 +356,7 @@ int renderClearQuadsAvx(DelayEngine& e, const float* inL, const float* inR, floa
     c.sumFlushLimit = _mm256_set1_ps(kSumFlushLimit);
     c.magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     c.lineLength = _mm256_set1_ps(kLineLengthF);
+    c.lineMask = _mm256_castsi256_ps(_mm256_set1_epi32(kLineMask));
     c.lastUnwrapped = _mm256_set1_ps(static_cast<float>(kLineLength - 4));
     c.four = _mm256_set1_ps(4.0f);
     c.gain = _mm256_set1_ps(e.dampGain);

@@ -41,11 +41,11 @@ static_assert(kDcCoeff * 0x1.584934p-27f < kFlushLimit, "the float just below is
 // depth and max(readOffset, goal): the glide moves monotonically toward the
 // goal, the depth ramps linearly and the oscillator runs over 0..1. The frame
 // loops that read several frames at once need them at least this many samples
-// clear of the write index on both sides: the four frames of a pass write at
-// most 3 slots the later frames of the pass could read, 2 more for the
-// four-sample neighbourhood, the rest covers the rounding of 4096 accumulated
-// depth steps.
-constexpr float kClearance = 16.0f;
+// clear of the write index on both sides: the AVX loop reads up to 15 frames
+// ahead of the oldest frame whose line slot it has not written yet, 2 more
+// for the four-sample neighbourhood, the rest covers the rounding of 4096
+// accumulated depth steps.
+constexpr float kClearance = 20.0f;
 
 // One block's settings for a frame loop, worked out at the block start.
 struct FramePlan {
