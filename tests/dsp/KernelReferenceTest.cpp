@@ -174,6 +174,10 @@ const Scenario kScenarios[] = {
     // inverted feedback.
     {"midi note", 44100, 4, 84, makeSettings(0.7f, 1.0f, 0.2f, 0.3f, 0.02f, 0.1f, 0.8f), 0.2f,
      false},
+    // A delay of 20.3 samples, just long enough for the frame loops that read
+    // several frames ahead of their line writes.
+    {"near the write index", 44100, 0, 60,
+     makeSettings(0.0217f, 0.9f, 0.005f, 0.5f, 0.9f, 0.2f, 0.5f), 0.0217f, false},
     // Silence after the first block, no feedback (gain 0): once the read
     // points meet the silence the damping states decay towards zero and
     // pass through subnormal values inside a block.
