@@ -46,6 +46,9 @@ bool kernelPathSupported(KernelPath path) {
 }
 
 KernelPath preferredKernelPath() {
+    // Asked here, when an engine is constructed, so that the first render
+    // call on the audio thread finds the answer ready.
+    (void)dsp_internal::denormalsAreZeroSupported();
     // AVX wherever the processor has it: measured faster than the SSE2 loop in
     // the 32-bit build as well (8.3 against 11.3 ns per frame on the
     // development machine), eight vector registers notwithstanding.
