@@ -14,6 +14,12 @@
 // positions, filters what it read, writes input plus feedback into the lines and
 // mixes dry against wet. Runs on the host's audio thread with the owner's lock
 // held; no allocation, no lock, no system call.
+//
+// The frame loop of this file uses SSE2, which every target processor has.
+// Where the processor has AVX and the block's read points keep clear of the
+// write index, the four-frame loop of KernelAvx.cpp does the block instead
+// (and this one its last frames when their count is not a multiple of four).
+// Both give the results of the formulas written out per channel, bit for bit.
 
 using dsp_internal::FramePlan;
 using dsp_internal::kClearance;
