@@ -2,6 +2,7 @@
 
 #include "dsp/IntegerConversion.h"
 #include "dsp/KernelFrames.h"
+#include "dsp/SineTable.h"
 
 #include <cmath>
 #include <cstddef>
@@ -483,8 +484,7 @@ private:
 
 template <bool kAdding>
 void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
-                     int frames, const FramePlan& plan) {
-    const int path = choosePath(e, plan.goal);
+                     int frames, const FramePlan& plan, int path) {
     const DenormalsFlushed flushed;
     int done = 0;
     if (path == 0 && e.kernelPath == KernelPath::avx && dsp_internal::avxUsable()) {
@@ -494,6 +494,13 @@ void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* 
         renderSse2Frames<kAdding>(e, inL + done, inR + done, outL + done, outR + done,
                                   frames - done, done, plan, path);
     }
+}
+
+// Whether x is 0 or at least 2^-60 in magnitude. Sums of such floats are
+// multiples of 2^-83, so never subnormal: flushing subnormals cannot change
+// the oscillator's phase arithmetic.
+bool farFromSubnormal(float x) {
+    return x == 0.0f || std::fabs(x) >= 0x1p-60f;
 }
 
 void restartIfBroken(float& value, float restart) {
@@ -511,7 +518,6 @@ void renderBlock(DelayEngine& e, const float* inL, const float* inR, float* outL
     // so the effect sounds again as soon as the settings are sane.
     restartIfBroken(e.mixSmoothed, e.mixTarget);
     restartIfBroken(e.depthSmoothed, e.depthTarget);
-    e.fillModulation(frames);
     const float goal = kLineLengthF - e.delayTarget;
     if (frames > 0) {
         FramePlan plan;
@@ -521,7 +527,24 @@ void renderBlock(DelayEngine& e, const float* inL, const float* inR, float* outL
         plan.steadyReadOffset = glideStandsStill(e.readOffset, goal);
         plan.steadyRamps = rampStandsStill(e.depthSmoothed, plan.depthStep) &&
                            rampStandsStill(e.mixSmoothed, plan.mixStep);
-        renderAllFrames<kAdding>(e, inL, inR, outL, outR, frames, plan);
+        // fillModulation in its three steps; the AVX loop does the lookups of
+        // the middle one itself as it goes.
+        const dsp_internal::ModulationStart modulation = dsp_internal::startModulation(e, frames);
+        const int path = choosePath(e, goal);
+        plan.fillsModulation = path == 0 && e.kernelPath == KernelPath::avx &&
+                               dsp_internal::avxUsable() && modulation.direct &&
+                               farFromSubnormal(e.lfoPhase) && farFromSubnormal(e.phaseSmoothed) &&
+                               farFromSubnormal(e.lfoIncrement) &&
+                               farFromSubnormal(modulation.phaseStep);
+        plan.phaseStep = modulation.phaseStep;
+        plan.table = sineTable().values;
+        if (!plan.fillsModulation) {
+            dsp_internal::fillModulationValues(e, frames, modulation);
+        }
+        renderAllFrames<kAdding>(e, inL, inR, outL, outR, frames, plan, path);
+        dsp_internal::endModulation(e);
+    } else {
+        e.fillModulation(frames);
     }
     e.dampOutR = flushTiny(e.dampOutR);
     e.dampOutL = flushTiny(e.dampOutL);

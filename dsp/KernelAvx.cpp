@@ -1,4 +1,5 @@
 #include "dsp/KernelFrames.h"
+#include "dsp/SineTable.h"
 
 #include <immintrin.h>
 
@@ -151,6 +152,51 @@ __m256 firstBaseAt(int writeIndex) {
     return _mm256_setr_ps(w - 1.0f, w, w + 1.0f, w + 2.0f, w - 1.0f, w, w + 1.0f, w + 2.0f);
 }
 
+// The oscillator values of the block, looked up here as the loop goes, exactly
+// as fillModulation looks them up: the nearest table entry to each phase (by
+// the processor's rounding), then the phases move on. They also go into
+// modL/modR, which hold the block's values afterwards as always.
+struct Oscillator {
+    const float* table;
+    float phase;
+    float lead;
+    float increment;
+    float step;
+    int filled; // frames of the block whose values are looked up
+
+    static int nearest(float tablePhase) { return _mm_cvtss_si32(_mm_set_ss(tablePhase)); }
+
+    // The values of frames filled .. filled + 3, left in lanes 0-3 and right in
+    // lanes 4-7.
+    __m256 nextQuad(DelayEngine& e) {
+        int left[4];
+        int right[4];
+        for (int f = 0; f < 4; ++f) {
+            left[f] = nearest(phase) & kSineTableMask;
+            right[f] = nearest(phase + lead) & kSineTableMask;
+            phase += increment;
+            lead += step;
+        }
+        const __m256 values =
+            _mm256_setr_ps(table[left[0]], table[left[1]], table[left[2]], table[left[3]],
+                           table[right[0]], table[right[1]], table[right[2]], table[right[3]]);
+        _mm_storeu_ps(e.modL + filled, _mm256_castps256_ps128(values));
+        _mm_storeu_ps(e.modR + filled, _mm256_extractf128_ps(values, 1));
+        filled += 4;
+        return values;
+    }
+
+    // The remaining frames up to end, one by one into modL/modR.
+    void fillTo(DelayEngine& e, int end) {
+        for (; filled < end; ++filled) {
+            e.modL[filled] = table[nearest(phase) & kSineTableMask];
+            e.modR[filled] = table[nearest(phase + lead) & kSineTableMask];
+            phase += increment;
+            lead += step;
+        }
+    }
+};
+
 // value, value + step, (value + step) + step, ... for the four frames, each
 // sum rounded as a frame-by-frame ramp rounds it; returns the frames' values
 // and leaves value where the next four frames start.
@@ -168,8 +214,7 @@ __m256 rampFrames(__m256& value, __m256 step) {
 // kSteady: the glide and the ramps stand still for the block
 // (FramePlan::steadyReadOffset and steadyRamps).
 template <bool kSteady>
-inline __m256 readQuad(const DelayEngine& e, int i, const QuadConstants& c, ReadState& r) {
-    const __m256 mod = loadHalves(e.modL + i, e.modR + i);
+inline __m256 readQuad(const DelayEngine& e, __m256 mod, const QuadConstants& c, ReadState& r) {
     const __m256 depth = kSteady ? r.depth : rampFrames(r.depth, c.depthStep);
 
     // The delay glide, frame after frame, unless it stands still.
@@ -294,13 +339,29 @@ constexpr int kReadAhead = 2;
 constexpr int kReadsAhead = 4 * (kReadAhead + 1) + 3;
 static_assert(kReadsAhead + 2 < kClearance, "reads ahead would meet unwritten slots");
 
-template <bool kAdding, bool kSteady>
+// kFill: the oscillator values come from the Oscillator, one pass ahead of
+// the reads that take them (FramePlan::fillsModulation), otherwise from
+// modL/modR.
+template <bool kAdding, bool kSteady, bool kFill>
 void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
-                 int quads, const QuadConstants& c, ReadState& r, WriteState& s) {
+                 int quads, const QuadConstants& c, ReadState& r, WriteState& s,
+                 Oscillator& oscillator) {
+    __m256 nextMod = kFill ? oscillator.nextQuad(e) : _mm256_setzero_ps();
+    // The oscillator values of pass q.
+    const auto modOf = [&](int q) {
+        if (!kFill) {
+            return loadHalves(e.modL + 4 * q, e.modR + 4 * q);
+        }
+        const __m256 mod = nextMod;
+        if (q + 1 < quads) {
+            nextMod = oscillator.nextQuad(e);
+        }
+        return mod;
+    };
     __m256 ahead[kReadAhead];
     const int primed = quads < kReadAhead ? quads : kReadAhead;
     for (int q = 0; q < primed; ++q) {
-        ahead[q] = readQuad<kSteady>(e, 4 * q, c, r);
+        ahead[q] = readQuad<kSteady>(e, modOf(q), c, r);
     }
     __m256 done = _mm256_setzero_ps(); // w of pass q - 1, not yet written out
     int q = 0;
@@ -309,7 +370,7 @@ void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL
         for (int k = 0; k + 1 < kReadAhead; ++k) {
             ahead[k] = ahead[k + 1];
         }
-        ahead[kReadAhead - 1] = readQuad<kSteady>(e, 4 * (q + kReadAhead), c, r);
+        ahead[kReadAhead - 1] = readQuad<kSteady>(e, modOf(q + kReadAhead), c, r);
         if (q > 0) {
             emitQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * (q - 1), done, c, s);
         }
@@ -342,7 +403,14 @@ float highLane(__m256 v) {
 int renderClearQuadsAvx(DelayEngine& e, const float* inL, const float* inR, float* outL,
                         float* outR, int frames, const FramePlan& plan, bool adding) {
     const int quads = frames / 4;
+    Oscillator oscillator{plan.table,     e.lfoPhase,     e.phaseSmoothed,
+                          e.lfoIncrement, plan.phaseStep, 0};
     if (quads <= 0) {
+        if (plan.fillsModulation) {
+            oscillator.fillTo(e, frames);
+            e.lfoPhase = oscillator.phase;
+            e.phaseSmoothed = oscillator.lead;
+        }
         return 0;
     }
     QuadConstants c;
@@ -377,18 +445,23 @@ int renderClearQuadsAvx(DelayEngine& e, const float* inL, const float* inR, floa
     s.dcOut = halves(e.dcOutL, e.dcOutR);
     s.writeIndex = e.writeIndex;
 
-    if (adding) {
-        if (plan.steadyReadOffset && plan.steadyRamps) {
-            renderQuads<true, true>(e, inL, inR, outL, outR, quads, c, r, s);
-        } else {
-            renderQuads<true, false>(e, inL, inR, outL, outR, quads, c, r, s);
-        }
-    } else {
-        if (plan.steadyReadOffset && plan.steadyRamps) {
-            renderQuads<false, true>(e, inL, inR, outL, outR, quads, c, r, s);
-        } else {
-            renderQuads<false, false>(e, inL, inR, outL, outR, quads, c, r, s);
-        }
+    const bool steady = plan.steadyReadOffset && plan.steadyRamps;
+    using Loop = void (*)(DelayEngine&, const float*, const float*, float*, float*, int,
+                          const QuadConstants&, ReadState&, WriteState&, Oscillator&);
+    // By [adding][steady][fillsModulation].
+    static constexpr Loop kLoops[2][2][2] = {
+        {{renderQuads<false, false, false>, renderQuads<false, false, true>},
+         {renderQuads<false, true, false>, renderQuads<false, true, true>}},
+        {{renderQuads<true, false, false>, renderQuads<true, false, true>},
+         {renderQuads<true, true, false>, renderQuads<true, true, true>}},
+    };
+    kLoops[adding][steady][plan.fillsModulation](e, inL, inR, outL, outR, quads, c, r, s,
+                                                 oscillator);
+    if (plan.fillsModulation) {
+        // The frames after the last pass, for the loop that continues.
+        oscillator.fillTo(e, frames);
+        e.lfoPhase = oscillator.phase;
+        e.phaseSmoothed = oscillator.lead;
     }
 
     e.readOffset = lowLane(r.readOffset);

@@ -47,6 +47,20 @@ static_assert(kDcCoeff * 0x1.584934p-27f < kFlushLimit, "the float just below is
 // accumulated depth steps.
 constexpr float kClearance = 20.0f;
 
+// fillModulation in three steps, so that the AVX frame loop can look the
+// oscillator values up itself as it goes (the same lookups in the same order).
+struct ModulationStart {
+    float phaseStep; // per-frame step of the phase lead
+    bool direct;     // every phase of the block converts to an integer as it is
+};
+// Restarts a broken lead and works out the step; frames at most
+// kMaxBlockFrames.
+ModulationStart startModulation(DelayEngine& e, int frames);
+// Fills modL/modR for the block's frames and moves the phases on.
+void fillModulationValues(DelayEngine& e, int frames, const ModulationStart& start);
+// Brings the left phase back into [0, 16384) after the block.
+void endModulation(DelayEngine& e);
+
 // One block's settings for a frame loop, worked out at the block start.
 struct FramePlan {
     float goal;    // 65536 - delayTarget: where readOffset glides to
@@ -59,6 +73,14 @@ struct FramePlan {
     // Likewise for the depth and mix ramps: each step leaves the value as it
     // is (a settled ramp, step +0), so both stay for the whole block.
     bool steadyRamps;
+    // The frame loop fills modL/modR itself, frame by frame as
+    // fillModulationValues would, from lfoPhase and phaseSmoothed with this
+    // step, table being the sine table. Only where the phases convert as
+    // they are and no phase arithmetic can meet a subnormal value (the frame
+    // loop runs with subnormals flushed).
+    bool fillsModulation;
+    float phaseStep;
+    const float* table;
 };
 
 // Whether the processor and the operating system let the frame loop use AVX

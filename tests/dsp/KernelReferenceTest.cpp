@@ -178,6 +178,10 @@ const Scenario kScenarios[] = {
     // several frames ahead of their line writes.
     {"near the write index", 44100, 0, 60,
      makeSettings(0.0217f, 0.9f, 0.005f, 0.5f, 0.9f, 0.2f, 0.5f), 0.0217f, false},
+    // A phase lead so small (steps of about 1e-24 table steps) that the AVX
+    // loop leaves the oscillator lookups to the fill before it.
+    {"tiny phase lead", 44100, 0, 60, makeSettings(0.3f, 0.6f, 0.5f, 1e-25f, 0.8f, 0.3f, 0.5f),
+     0.3f, false},
     // Silence after the first block, no feedback (gain 0): once the read
     // points meet the silence the damping states decay towards zero and
     // pass through subnormal values inside a block.
