@@ -343,20 +343,24 @@ static_assert(kReadsAhead + 2 < kClearance, "reads ahead would meet unwritten sl
 // the reads that take them (FramePlan::fillsModulation), otherwise from
 // modL/modR.
 template <bool kAdding, bool kSteady, bool kFill>
-void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
-                 int quads, const QuadConstants& c, ReadState& r, WriteState& s,
-                 Oscillator& oscillator) {
-    __m256 nextMod = kFill ? oscillator.nextQuad(e) : _mm256_setzero_ps();
-    // The oscillator values of pass q.
-    const auto modOf = [&](int q) {
-        if (!kFill) {
+inline __attribute__((always_inline)) void
+renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR, int quads,
+            const QuadConstants& c, ReadState& r, WriteState& s, Oscillator& oscillator) {
+    __m256 nextMod = _mm256_setzero_ps();
+    if constexpr (kFill) {
+        nextMod = oscillator.nextQuad(e);
+    }
+    // The oscillator values of pass q; with kFill those of pass q + 1 follow.
+    auto modOf = [&](int q) {
+        if constexpr (kFill) {
+            const __m256 mod = nextMod;
+            if (q + 1 < quads) {
+                nextMod = oscillator.nextQuad(e);
+            }
+            return mod;
+        } else {
             return loadHalves(e.modL + 4 * q, e.modR + 4 * q);
         }
-        const __m256 mod = nextMod;
-        if (q + 1 < quads) {
-            nextMod = oscillator.nextQuad(e);
-        }
-        return mod;
     };
     __m256 ahead[kReadAhead];
     const int primed = quads < kReadAhead ? quads : kReadAhead;
@@ -384,6 +388,23 @@ void renderQuads(DelayEngine& e, const float* inL, const float* inR, float* outL
         done = w;
     }
     emitQuad<kAdding, kSteady>(e, inL, inR, outL, outR, 4 * (quads - 1), done, c, s);
+}
+
+template <bool kFill>
+void runQuads(bool adding, bool steady, DelayEngine& e, const float* inL, const float* inR,
+              float* outL, float* outR, int quads, const QuadConstants& c, ReadState& r,
+              WriteState& s, Oscillator& oscillator) {
+    if (adding) {
+        if (steady) {
+            renderQuads<true, true, kFill>(e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+        } else {
+            renderQuads<true, false, kFill>(e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+        }
+    } else if (steady) {
+        renderQuads<false, true, kFill>(e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+    } else {
+        renderQuads<false, false, kFill>(e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+    }
 }
 
 __m256 halves(float low, float high) {
@@ -446,17 +467,15 @@ int renderClearQuadsAvx(DelayEngine& e, const float* inL, const float* inR, floa
     s.writeIndex = e.writeIndex;
 
     const bool steady = plan.steadyReadOffset && plan.steadyRamps;
-    using Loop = void (*)(DelayEngine&, const float*, const float*, float*, float*, int,
-                          const QuadConstants&, ReadState&, WriteState&, Oscillator&);
-    // By [adding][steady][fillsModulation].
-    static constexpr Loop kLoops[2][2][2] = {
-        {{renderQuads<false, false, false>, renderQuads<false, false, true>},
-         {renderQuads<false, true, false>, renderQuads<false, true, true>}},
-        {{renderQuads<true, false, false>, renderQuads<true, false, true>},
-         {renderQuads<true, true, false>, renderQuads<true, true, true>}},
-    };
-    kLoops[adding][steady][plan.fillsModulation](e, inL, inR, outL, outR, quads, c, r, s,
-                                                 oscillator);
+    if constexpr (kAvxFillsModulation) {
+        if (plan.fillsModulation) {
+            runQuads<true>(adding, steady, e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+        } else {
+            runQuads<false>(adding, steady, e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+        }
+    } else {
+        runQuads<false>(adding, steady, e, inL, inR, outL, outR, quads, c, r, s, oscillator);
+    }
     if (plan.fillsModulation) {
         // The frames after the last pass, for the loop that continues.
         oscillator.fillTo(e, frames);

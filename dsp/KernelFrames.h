@@ -61,6 +61,15 @@ void fillModulationValues(DelayEngine& e, int frames, const ModulationStart& sta
 // Brings the left phase back into [0, 16384) after the block.
 void endModulation(DelayEngine& e);
 
+// Whether the AVX loop looks the oscillator values up itself: in the 64-bit
+// builds, where that measures faster. With the eight vector registers of the
+// 32-bit build the extra work slows the loop down.
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr bool kAvxFillsModulation = true;
+#else
+constexpr bool kAvxFillsModulation = false;
+#endif
+
 // One block's settings for a frame loop, worked out at the block start.
 struct FramePlan {
     float goal;    // 65536 - delayTarget: where readOffset glides to
