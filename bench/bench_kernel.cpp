@@ -4,29 +4,57 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
+
+// renderReplacing alone, in nanoseconds per stereo frame, on 512-frame blocks
+// at 44.1 kHz, for each frame loop the processor has (sse2, avx):
+// - noise/MODE: noise in with every part of the path busy: Rate 0.5 (1 Hz),
+//   Depth 0.5 (10 ms), Phase 0.5 (60 degrees), Feedback 0.8 (gain 0.6),
+//   Dampen 0.3, Mix 0.5 and the programs' default Delay 0.16 (22.6 ms in
+//   mode 0), for each delay mode (tempo 126, note 60);
+// - silence_after_signal: silence in over silent lines at Dampen 1, each block
+//   starting with damping states of 1e-36: the part of a decaying tail where
+//   the states run down through the subnormal range (for about 314 frames of
+//   the block at a damping coefficient of 0.95) before they reach zero.
 
 namespace {
 
 constexpr int kBlockFrames = 512;
 
-// renderReplacing on 512-frame blocks of noise at 44.1 kHz with every part of
-// the path busy: Rate 0.5 (1 Hz), Depth 0.5 (10 ms), Phase 0.5 (60 degrees),
-// Feedback 0.8 (gain 0.6), Dampen 0.3, Mix 0.5, mode 0 with the programs'
-// default Delay 0.16 (22.6 ms).
-void renderReplacingBlock(benchmark::State& state) {
-    const auto engine = std::make_unique<DelayEngine>();
+struct Mode {
+    const char* name;
+    int mode;
+};
+
+const Mode kModes[] = {
+    {"smoothed", 0}, {"tempo_2_3", 1}, {"tempo_1_1", 2}, {"tempo_3_2", 3}, {"midi_note", 4},
+};
+
+std::unique_ptr<DelayEngine> busyEngine(KernelPath path, int mode, float dampen) {
+    auto engine = std::make_unique<DelayEngine>();
+    engine->kernelPath = path;
     engine->setSampleRate(44100.0f);
-    engine->mode = 0;
+    engine->mode = mode;
     engine->setDelay(0.16f);
     engine->setRate(0.5f);
     engine->setDepth(0.5f);
     engine->setPhase(0.5f);
     engine->setFeedback(0.8f);
-    engine->setDampen(0.3f);
+    engine->setDampen(dampen);
     engine->setMix(0.5f);
     engine->reset();
+    return engine;
+}
 
+void report(benchmark::State& state) {
+    // Frames per second, inverted: time per stereo frame (printed in ns).
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        kBlockFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void noiseBlocks(benchmark::State& state, KernelPath path, int mode) {
+    const auto engine = busyEngine(path, mode, 0.3f);
     std::mt19937 generator(1);
     std::uniform_real_distribution<float> distribution(-0.5f, 0.5f);
     std::vector<float> inL(kBlockFrames), inR(kBlockFrames), outL(kBlockFrames), outR(kBlockFrames);
@@ -40,11 +68,43 @@ void renderReplacingBlock(benchmark::State& state) {
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
     }
-    // Frames per second, inverted: time per stereo frame (printed in ns).
-    state.counters["ns_per_frame"] = benchmark::Counter(
-        kBlockFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    report(state);
 }
-BENCHMARK(renderReplacingBlock);
+
+void tailBlocks(benchmark::State& state, KernelPath path) {
+    const auto engine = busyEngine(path, 0, 1.0f);
+    const std::vector<float> silence(kBlockFrames, 0.0f);
+    std::vector<float> outL(kBlockFrames), outR(kBlockFrames);
+    for (auto _ : state) {
+        engine->dampInL = engine->dampInR = 0.0f;
+        engine->dampOutL = engine->dampOutR = 1e-36f;
+        engine->dcOutL = engine->dcOutR = 0.0f;
+        engine->renderReplacing(silence.data(), silence.data(), outL.data(), outR.data(),
+                                kBlockFrames);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+const int kRegistered = [] {
+    for (const KernelPath path : {KernelPath::sse2, KernelPath::avx}) {
+        if (!kernelPathSupported(path)) {
+            continue;
+        }
+        const std::string prefix = path == KernelPath::avx ? "avx/" : "sse2/";
+        for (const Mode& mode : kModes) {
+            const int index = mode.mode;
+            benchmark::RegisterBenchmark(
+                (prefix + "noise/" + mode.name).c_str(),
+                [path, index](benchmark::State& state) { noiseBlocks(state, path, index); });
+        }
+        benchmark::RegisterBenchmark((prefix + "silence_after_signal").c_str(),
+                                     [path](benchmark::State& state) { tailBlocks(state, path); });
+    }
+    return 0;
+}();
 
 } // namespace
 

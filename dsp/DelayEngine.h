@@ -25,6 +25,17 @@ constexpr int kModeCount = 5;
 constexpr int kLineLength = 65536;
 constexpr int kLineMask = kLineLength - 1;
 
+// Instruction sets the kernel's frame loop can run with. Both give the same
+// results; the wider one is faster where the processor has it.
+enum class KernelPath { sse2, avx };
+
+// Whether this processor and its operating system can run the path (sse2
+// always). Any thread; the answer never changes within a process.
+bool kernelPathSupported(KernelPath path);
+// The path new engines take: the fastest one this build has measured on
+// processors that support it.
+KernelPath preferredKernelPath();
+
 class DelayEngine {
 public:
     // Sample rate 44100, tempo 126, note 60, mix 0.5, silent lines. The other
@@ -106,4 +117,9 @@ public:
     float mixSmoothed = 0.0f;
     float depthSmoothed = 0.0f;
     float phaseSmoothed = 0.0f;
+
+    // Frame loop of the render operations; one the processor does not
+    // support falls back to sse2. Tests and benchmarks set it to check and
+    // measure each path; set it only between render calls.
+    KernelPath kernelPath = preferredKernelPath();
 };

@@ -1,9 +1,12 @@
 #include "dsp/DelayEngine.h"
 
 #include "dsp/IntegerConversion.h"
+#include "dsp/KernelFrames.h"
+#include "dsp/SineTable.h"
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <emmintrin.h>
 #include <initializer_list>
 
@@ -12,38 +15,26 @@
 // positions, filters what it read, writes input plus feedback into the lines and
 // mixes dry against wet. Runs on the host's audio thread with the owner's lock
 // held; no allocation, no lock, no system call.
+//
+// The frame loop of this file uses SSE2, which every target processor has.
+// Where the processor has AVX and the block's read points keep clear of the
+// write index, the four-frame loop of KernelAvx.cpp does the block instead
+// (and this one its last frames when their count is not a multiple of four).
+// Both give the results of the formulas written out per channel, bit for bit.
 
+using dsp_internal::FramePlan;
+using dsp_internal::kClearance;
+using dsp_internal::kDcCoeff;
+using dsp_internal::kFlushLimit;
+using dsp_internal::kGlideCoeff;
 using dsp_internal::kIntegerLimit;
+using dsp_internal::kOneSixth;
+using dsp_internal::kSumFlushLimit;
 using dsp_internal::withinDirectRange;
 
 namespace {
 
 constexpr float kLineLengthF = static_cast<float>(kLineLength);
-
-// readOffset moves by 1/10000 of the remaining distance per frame: a time
-// constant of 10000 frames (0.23 s at 44.1 kHz), after which 37 % is left.
-constexpr float kGlideCoeff = 0.0001f;
-
-// Third-order Lagrange weights.
-constexpr float kOneSixth = 1.0f / 6.0f;
-
-// Pole and gain of the DC blocker: 0.998 (1 - z^-1) / (1 - 0.998 z^-1), gain 0
-// at 0 Hz, about 0.999 at half the sample rate.
-constexpr float kDcCoeff = 0.998f;
-
-// Values strictly between -1e-8 and +1e-8 (in double precision) become 0, so a
-// decaying tail ends in exact zeros instead of subnormals. This is the smallest
-// float above 1e-8 (the float nearest 1e-8 lies just below it), so that
-// |x| < kFlushLimit holds for a float x exactly when |x| < 1e-8 does.
-constexpr float kFlushLimit = 0x1.5798fp-27f;
-
-// The DC blocker's output w = 0.998 x s is flushed by testing s instead, which
-// takes the comparison off the path from one frame's w to the next. Rounding
-// 0.998 x s is monotonic in s, so |w| < kFlushLimit exactly when |s| is below
-// the smallest s whose product reaches the limit:
-constexpr float kSumFlushLimit = 0x1.584936p-27f;
-static_assert(kDcCoeff * kSumFlushLimit >= kFlushLimit, "the product at the limit is not flushed");
-static_assert(kDcCoeff * 0x1.584934p-27f < kFlushLimit, "the float just below is flushed");
 
 float flushTiny(float x) {
     return (x > -kFlushLimit && x < kFlushLimit) ? 0.0f : x;
@@ -237,17 +228,20 @@ FourIndices indices(__m128i v) {
 }
 
 // Two consecutive frames, when every read point of the block keeps clear of the
-// write index (kPairClearance): then the second frame never reads the slot the
+// write index (kClearance): then the second frame never reads the slot the
 // first one writes, so both frames' reads can be done together, with the left
 // and right channels of frame 0 in lanes 0, 1 and of frame 1 in lanes 2, 3. Only
 // the glide, the ramps and the filters run frame after frame. The arithmetic of
 // every lane is that of processFrame. Also n = writeIndex + ip is then never
-// negative, so only a negative frac steps back.
-template <bool kAdding>
+// negative, so only a negative frac steps back. kSteady: readOffset stands
+// still for the block (FramePlan::steadyReadOffset).
+template <bool kAdding, bool kSteady>
 inline __m128 processPair(DelayEngine& e, FrameState& s, const BlockConstants& c, __m128 mod,
                           __m128 x, __m128 previous) {
-    const __m128 readOffset0 = glideStep(s.readOffset, c);
-    s.readOffset = glideStep(readOffset0, c);
+    const __m128 readOffset0 = kSteady ? s.readOffset : glideStep(s.readOffset, c);
+    if (!kSteady) {
+        s.readOffset = glideStep(readOffset0, c);
+    }
     const __m128 ramps1 = _mm_add_ps(s.ramps, c.rampStep);
     const __m128 depth = _mm_movelh_ps(s.ramps, ramps1);
     const __m128 mix = _mm_movehl_ps(ramps1, s.ramps);
@@ -310,17 +304,20 @@ inline __m128 processPair(DelayEngine& e, FrameState& s, const BlockConstants& c
 
 // kPaths: 0 pairs of frames (the read points stay clear of the write index and
 // of the integer limits), 1 single frames, 2 single frames with limited read
-// positions.
-template <bool kAdding, int kPath>
+// positions. kSteady: pairs of frames with readOffset standing still.
+template <bool kAdding, int kPath, bool kSteady>
 void renderFrames(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
-                  int frames, const BlockConstants& c, FrameState& s) {
+                  int frames, int start, const BlockConstants& c, FrameState& s) {
+    // The oscillator values of these frames: the block's from frame start on.
+    const float* modLeft = e.modL + start;
+    const float* modRight = e.modR + start;
     int i = 0;
     // Four frames at a time share the loads and stores of the block buffers:
     // every input of the four is read before any output is written, so
     // in-place buffers still work.
     for (; i + 4 <= frames; i += 4) {
-        const __m128 modL = _mm_loadu_ps(e.modL + i);
-        const __m128 modR = _mm_loadu_ps(e.modR + i);
+        const __m128 modL = _mm_loadu_ps(modLeft + i);
+        const __m128 modR = _mm_loadu_ps(modRight + i);
         const __m128 mod01 = _mm_unpacklo_ps(modL, modR); // L0 R0 L1 R1
         const __m128 mod23 = _mm_unpackhi_ps(modL, modR);
         const __m128 xL = _mm_loadu_ps(inL + i);
@@ -338,8 +335,8 @@ void renderFrames(DelayEngine& e, const float* inL, const float* inR, float* out
         __m128 o01;
         __m128 o23;
         if (kPath == 0) {
-            o01 = processPair<kAdding>(e, s, c, mod01, x01, p01);
-            o23 = processPair<kAdding>(e, s, c, mod23, x23, p23);
+            o01 = processPair<kAdding, kSteady>(e, s, c, mod01, x01, p01);
+            o23 = processPair<kAdding, kSteady>(e, s, c, mod23, x23, p23);
         } else {
             constexpr bool kLimit = kPath == 2;
             const __m128 o0 = processFrame<kAdding, kLimit>(e, s, c, mod01, x01, p01);
@@ -359,18 +356,10 @@ void renderFrames(DelayEngine& e, const float* inL, const float* inR, float* out
     for (; i < frames; ++i) {
         const __m128 previous = kAdding ? Lanes::load(outL, outR, i) : _mm_setzero_ps();
         const __m128 out = processFrame<kAdding, kPath == 2>(
-            e, s, c, Lanes::load(e.modL, e.modR, i), Lanes::load(inL, inR, i), previous);
+            e, s, c, Lanes::load(modLeft, modRight, i), Lanes::load(inL, inR, i), previous);
         Lanes::store(outL, outR, i, out);
     }
 }
-
-// Read points of a block lie between min(readOffset, goal) minus the larger
-// depth and max(readOffset, goal): the glide moves monotonically toward the
-// goal, the depth ramps linearly and the oscillator runs over 0..1. Pairs of
-// frames need them at least 16 samples clear of the write index on both sides:
-// 2 for the four-sample neighbourhood, the rest covers the rounding of 4096
-// accumulated depth steps.
-constexpr float kPairClearance = 16.0f;
 
 int choosePath(const DelayEngine& e, float goal) {
     // Written as comparisons that fail for NaN, so a NaN anywhere (the owner
@@ -379,8 +368,8 @@ int choosePath(const DelayEngine& e, float goal) {
     const float farthest = e.readOffset > goal ? e.readOffset : goal;
     const float depth = e.depthSmoothed > e.depthTarget ? e.depthSmoothed : e.depthTarget;
     if (std::isfinite(e.readOffset) && std::isfinite(goal) && e.depthSmoothed >= 0.0f &&
-        e.depthTarget >= 0.0f && nearest - depth >= kPairClearance &&
-        farthest <= kLineLengthF - kPairClearance) {
+        e.depthTarget >= 0.0f && nearest - depth >= kClearance &&
+        farthest <= kLineLengthF - kClearance) {
         return 0;
     }
     // A sum bounds the reach as well and carries a NaN or an infinity along.
@@ -389,11 +378,13 @@ int choosePath(const DelayEngine& e, float goal) {
     return withinDirectRange(reach) ? 1 : 2;
 }
 
+// The SSE2 frame loop over frames start .. start + frames - 1 of the block
+// (the buffers given from frame start on), from the engine's running state.
 template <bool kAdding>
-void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
-                     int frames, float goal, float mixStep, float depthStep) {
+void renderSse2Frames(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
+                      int frames, int start, const FramePlan& plan, int path) {
     BlockConstants c;
-    c.goal = _mm_set1_ps(goal);
+    c.goal = _mm_set1_ps(plan.goal);
     c.glide = _mm_set1_ps(kGlideCoeff);
     c.lowest = _mm_set1_ps(-kIntegerLimit);
     c.highest = _mm_set1_ps(kIntegerLimit);
@@ -410,7 +401,7 @@ void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* 
     c.gain = _mm_set1_ps(e.dampGain);
     c.coeff = _mm_set1_ps(e.dampCoeff);
     c.feedback = _mm_set1_ps(e.feedback);
-    c.rampStep = _mm_setr_ps(depthStep, depthStep, mixStep, mixStep);
+    c.rampStep = _mm_setr_ps(plan.depthStep, plan.depthStep, plan.mixStep, plan.mixStep);
 
     FrameState s;
     s.readOffset = _mm_set1_ps(e.readOffset);
@@ -421,15 +412,19 @@ void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* 
     s.writeIndex = e.writeIndex;
     s.pairBase = _mm_setr_epi32(e.writeIndex - 1, e.writeIndex - 1, e.writeIndex, e.writeIndex);
 
-    switch (choosePath(e, goal)) {
+    switch (path) {
     case 0:
-        renderFrames<kAdding, 0>(e, inL, inR, outL, outR, frames, c, s);
+        if (plan.steadyReadOffset) {
+            renderFrames<kAdding, 0, true>(e, inL, inR, outL, outR, frames, start, c, s);
+        } else {
+            renderFrames<kAdding, 0, false>(e, inL, inR, outL, outR, frames, start, c, s);
+        }
         break;
     case 1:
-        renderFrames<kAdding, 1>(e, inL, inR, outL, outR, frames, c, s);
+        renderFrames<kAdding, 1, false>(e, inL, inR, outL, outR, frames, start, c, s);
         break;
     default:
-        renderFrames<kAdding, 2>(e, inL, inR, outL, outR, frames, c, s);
+        renderFrames<kAdding, 2, false>(e, inL, inR, outL, outR, frames, start, c, s);
         break;
     }
 
@@ -443,6 +438,69 @@ void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* 
     e.dcOutL = _mm_cvtss_f32(s.dcOut);
     e.dcOutR = _mm_cvtss_f32(lane<1>(s.dcOut));
     e.writeIndex = s.writeIndex;
+}
+
+// Whether one glide step leaves readOffset as it is: then every later step of
+// the block does too (same value, same goal), and the frame loops skip it.
+// NaN is never steady.
+bool glideStandsStill(float readOffset, float goal) {
+    const __m128 r = _mm_set_ss(readOffset);
+    const __m128 next =
+        _mm_add_ss(r, _mm_mul_ss(_mm_sub_ss(_mm_set_ss(goal), r), _mm_set_ss(kGlideCoeff)));
+    return _mm_cvtss_f32(next) == readOffset;
+}
+
+// Whether value + step gives value again, bit for bit (so not for -0 + +0):
+// then every step of the block does.
+bool rampStandsStill(float value, float step) {
+    const float next = _mm_cvtss_f32(_mm_add_ss(_mm_set_ss(value), _mm_set_ss(step)));
+    return std::memcmp(&next, &value, sizeof value) == 0;
+}
+
+// Flush-to-zero and denormals-are-zero for the frame loop, and the caller's
+// control word back afterwards. Inside a decaying tail the damping states
+// would otherwise pass through subnormal values, which the processor handles
+// many times slower than normal ones. This changes nothing but values below
+// 2^-126 (1.2e-38): those become 0 where they arise or enter. Such a value
+// never reaches an output w (flushed below 1e-8 anyway) and, added to
+// anything of 2^-100 or more, rounds away, so outputs and lines differ from
+// plain arithmetic only where the host's own input is subnormal.
+class DenormalsFlushed {
+public:
+    DenormalsFlushed() : saved(_mm_getcsr()) {
+        constexpr unsigned kFlushToZero = 0x8000u;
+        constexpr unsigned kDenormalsAreZero = 0x0040u;
+        const unsigned bits =
+            kFlushToZero | (dsp_internal::denormalsAreZeroSupported() ? kDenormalsAreZero : 0u);
+        _mm_setcsr(saved | bits);
+    }
+    ~DenormalsFlushed() { _mm_setcsr(saved); }
+    DenormalsFlushed(const DenormalsFlushed&) = delete;
+    DenormalsFlushed& operator=(const DenormalsFlushed&) = delete;
+
+private:
+    unsigned saved;
+};
+
+template <bool kAdding>
+void renderAllFrames(DelayEngine& e, const float* inL, const float* inR, float* outL, float* outR,
+                     int frames, const FramePlan& plan, int path) {
+    const DenormalsFlushed flushed;
+    int done = 0;
+    if (path == 0 && e.kernelPath == KernelPath::avx && dsp_internal::avxUsable()) {
+        done = dsp_internal::renderClearQuadsAvx(e, inL, inR, outL, outR, frames, plan, kAdding);
+    }
+    if (done < frames) {
+        renderSse2Frames<kAdding>(e, inL + done, inR + done, outL + done, outR + done,
+                                  frames - done, done, plan, path);
+    }
+}
+
+// Whether x is 0 or at least 2^-60 in magnitude. Sums of such floats are
+// multiples of 2^-83, so never subnormal: flushing subnormals cannot change
+// the oscillator's phase arithmetic.
+bool farFromSubnormal(float x) {
+    return x == 0.0f || std::fabs(x) >= 0x1p-60f;
 }
 
 void restartIfBroken(float& value, float restart) {
@@ -460,12 +518,33 @@ void renderBlock(DelayEngine& e, const float* inL, const float* inR, float* outL
     // so the effect sounds again as soon as the settings are sane.
     restartIfBroken(e.mixSmoothed, e.mixTarget);
     restartIfBroken(e.depthSmoothed, e.depthTarget);
-    e.fillModulation(frames);
     const float goal = kLineLengthF - e.delayTarget;
     if (frames > 0) {
-        const float mixStep = (e.mixTarget - e.mixSmoothed) / static_cast<float>(frames);
-        const float depthStep = (e.depthTarget - e.depthSmoothed) / static_cast<float>(frames);
-        renderAllFrames<kAdding>(e, inL, inR, outL, outR, frames, goal, mixStep, depthStep);
+        FramePlan plan;
+        plan.goal = goal;
+        plan.mixStep = (e.mixTarget - e.mixSmoothed) / static_cast<float>(frames);
+        plan.depthStep = (e.depthTarget - e.depthSmoothed) / static_cast<float>(frames);
+        plan.steadyReadOffset = glideStandsStill(e.readOffset, goal);
+        plan.steadyRamps = rampStandsStill(e.depthSmoothed, plan.depthStep) &&
+                           rampStandsStill(e.mixSmoothed, plan.mixStep);
+        // fillModulation in its three steps; the AVX loop does the lookups of
+        // the middle one itself as it goes.
+        const dsp_internal::ModulationStart modulation = dsp_internal::startModulation(e, frames);
+        const int path = choosePath(e, goal);
+        plan.fillsModulation =
+            dsp_internal::kAvxFillsModulation && path == 0 && e.kernelPath == KernelPath::avx &&
+            dsp_internal::avxUsable() && modulation.direct && farFromSubnormal(e.lfoPhase) &&
+            farFromSubnormal(e.phaseSmoothed) && farFromSubnormal(e.lfoIncrement) &&
+            farFromSubnormal(modulation.phaseStep);
+        plan.phaseStep = modulation.phaseStep;
+        plan.table = sineTable().values;
+        if (!plan.fillsModulation) {
+            dsp_internal::fillModulationValues(e, frames, modulation);
+        }
+        renderAllFrames<kAdding>(e, inL, inR, outL, outR, frames, plan, path);
+        dsp_internal::endModulation(e);
+    } else {
+        e.fillModulation(frames);
     }
     e.dampOutR = flushTiny(e.dampOutR);
     e.dampOutL = flushTiny(e.dampOutL);

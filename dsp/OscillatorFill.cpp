@@ -1,6 +1,7 @@
 #include "dsp/DelayEngine.h"
 
 #include "dsp/IntegerConversion.h"
+#include "dsp/KernelFrames.h"
 #include "dsp/SineTable.h"
 
 #include <cmath>
@@ -79,26 +80,48 @@ void fillOscillator(DelayEngine& e, const float* table, int frames, float phaseS
 
 } // namespace
 
+namespace dsp_internal {
+
+ModulationStart startModulation(DelayEngine& e, int frames) {
+    // A lead that an extreme Phase value made infinite or NaN restarts at its
+    // target (see the render operations).
+    if (!std::isfinite(e.phaseSmoothed)) {
+        e.phaseSmoothed = e.phaseTarget;
+    }
+    ModulationStart start{0.0f, true};
+    if (frames > 0) {
+        start.phaseStep = (e.phaseTarget - e.phaseSmoothed) / static_cast<float>(frames);
+        const float reach =
+            std::fabs(e.lfoPhase) + std::fabs(e.phaseSmoothed) +
+            static_cast<float>(frames) * (std::fabs(e.lfoIncrement) + std::fabs(start.phaseStep));
+        start.direct = withinDirectRange(reach);
+    }
+    return start;
+}
+
+void fillModulationValues(DelayEngine& e, int frames, const ModulationStart& start) {
+    if (frames <= 0) {
+        return;
+    }
+    const float* table = sineTable().values;
+    if (start.direct) {
+        fillOscillator<false>(e, table, frames, start.phaseStep);
+    } else {
+        fillOscillator<true>(e, table, frames, start.phaseStep);
+    }
+}
+
+void endModulation(DelayEngine& e) {
+    e.lfoPhase = wrapPhase(e.lfoPhase);
+}
+
+} // namespace dsp_internal
+
 void DelayEngine::fillModulation(int frames) {
     if (frames > kMaxBlockFrames) {
         frames = kMaxBlockFrames;
     }
-    // A lead that an extreme Phase value made infinite or NaN restarts at its
-    // target (see the render operations).
-    if (!std::isfinite(phaseSmoothed)) {
-        phaseSmoothed = phaseTarget;
-    }
-    if (frames > 0) {
-        const float phaseStep = (phaseTarget - phaseSmoothed) / static_cast<float>(frames);
-        const float reach =
-            std::fabs(lfoPhase) + std::fabs(phaseSmoothed) +
-            static_cast<float>(frames) * (std::fabs(lfoIncrement) + std::fabs(phaseStep));
-        const float* table = sineTable().values;
-        if (withinDirectRange(reach)) {
-            fillOscillator<false>(*this, table, frames, phaseStep);
-        } else {
-            fillOscillator<true>(*this, table, frames, phaseStep);
-        }
-    }
-    lfoPhase = wrapPhase(lfoPhase);
+    const dsp_internal::ModulationStart start = dsp_internal::startModulation(*this, frames);
+    dsp_internal::fillModulationValues(*this, frames, start);
+    dsp_internal::endModulation(*this);
 }

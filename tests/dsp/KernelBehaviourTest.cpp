@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -292,6 +293,23 @@ TEST_F(Kernel, LongCallsRunAsConsecutiveBlocks) {
     const StereoBuffer split = renderAll(*pieces, input, kMaxBlockFrames);
     EXPECT_EQ(whole.left, split.left);
     EXPECT_EQ(whole.right, split.right);
+}
+
+// The kernel flushes subnormals inside its frame loop; the caller's
+// floating-point control word is back afterwards, on every frame loop.
+TEST_F(Kernel, RenderLeavesTheCallersControlWordAsItWas) {
+    applySettings(*engine, busySettings());
+    const StereoBuffer input = noiseBuffer(515, 31);
+    StereoBuffer out(input.frames());
+    const unsigned before = _mm_getcsr();
+    for (const KernelPath path : {KernelPath::sse2, KernelPath::avx}) {
+        engine->kernelPath = path;
+        engine->renderReplacing(input.left.data(), input.right.data(), out.left.data(),
+                                out.right.data(), input.frames());
+        engine->renderAdding(input.left.data(), input.right.data(), out.left.data(),
+                             out.right.data(), input.frames());
+        EXPECT_EQ(_mm_getcsr(), before);
+    }
 }
 
 // Reads near the ends of the line: the four neighbours wrap around it. Each

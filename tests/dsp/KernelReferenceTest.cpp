@@ -6,17 +6,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
 // A plain reading of the block processing, one step after the other, on the
 // engine's own fields: single-precision state, single-precision arithmetic in
 // the order written, library rounding and loops where the kernel has masks and
-// vector code. The optimised kernel must agree with it within single-precision
-// rounding.
+// vector code. Every frame loop of the optimised kernel must agree with it bit
+// for bit.
+
+// Damping states the plain reading let become subnormal: the decaying tail
+// scenario must produce some, or it would not show that the kernel's flushing
+// of subnormals leaves the results as they are.
+int gSubnormalStates = 0;
+
+uint32_t bits(float x) {
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
 
 int roundHalfEven(float x) {
     return static_cast<int>(std::nearbyint(x));
@@ -63,6 +77,9 @@ float referenceRead(const float* line, int writeIndex, float pos) {
 float referenceFilter(float y, const DelayEngine& e, float& dampIn, float& dampOut, float& dcOut) {
     const float u = e.dampGain * y;
     const float q = e.dampCoeff * (dampIn + dampOut) + u;
+    if (std::fpclassify(q) == FP_SUBNORMAL) {
+        ++gSubnormalStates;
+    }
     float w = 0.99800003f * (dcOut + q - dampOut);
     if (-1e-8 < w && w < 1e-8) {
         w = 0.0f;
@@ -125,7 +142,8 @@ struct Scenario {
     int mode;
     float note;
     Settings settings;
-    float laterDelay; // Delay set again after the third block
+    float laterDelay;      // Delay set again after the third block
+    bool silentAfterFirst; // input silence after the first block: a decaying tail
 };
 
 Settings makeSettings(float delay, float rate, float depth, float phase, float feedback,
@@ -143,27 +161,54 @@ Settings makeSettings(float delay, float rate, float depth, float phase, float f
 
 const Scenario kScenarios[] = {
     // Delay glide under modulation, strong feedback and damping.
-    {"glide", 44100, 0, 60, makeSettings(0.3f, 0.8f, 0.7f, 0.6f, 0.95f, 0.4f, 0.35f), 0.05f},
+    {"glide", 44100, 0, 60, makeSettings(0.3f, 0.8f, 0.7f, 0.6f, 0.95f, 0.4f, 0.35f), 0.05f, false},
     // 65535 samples plus up to 3840 of modulation: the read point wraps behind
     // the write index, where n turns negative.
-    {"beyond the line", 96000, 0, 60, makeSettings(1.0f, 1.0f, 1.0f, 1.0f, 0.1f, 0.9f, 0.6f), 1.0f},
+    {"beyond the line", 96000, 0, 60, makeSettings(1.0f, 1.0f, 1.0f, 1.0f, 0.1f, 0.9f, 0.6f), 1.0f,
+     false},
     // The shortest delay, 2 samples: reads meet the samples the frames just
     // before wrote.
-    {"shortest delay", 44100, 0, 60, makeSettings(0.0f, 0.9f, 0.1f, 0.8f, 0.9f, 0.2f, 0.5f), 0.02f},
+    {"shortest delay", 44100, 0, 60, makeSettings(0.0f, 0.9f, 0.1f, 0.8f, 0.9f, 0.2f, 0.5f), 0.02f,
+     false},
     // A short delay (one period of a high note) with fast modulation and
     // inverted feedback.
-    {"midi note", 44100, 4, 84, makeSettings(0.7f, 1.0f, 0.2f, 0.3f, 0.02f, 0.1f, 0.8f), 0.2f},
+    {"midi note", 44100, 4, 84, makeSettings(0.7f, 1.0f, 0.2f, 0.3f, 0.02f, 0.1f, 0.8f), 0.2f,
+     false},
+    // A delay of 20.3 samples, just long enough for the frame loops that read
+    // several frames ahead of their line writes.
+    {"near the write index", 44100, 0, 60,
+     makeSettings(0.0217f, 0.9f, 0.005f, 0.5f, 0.9f, 0.2f, 0.5f), 0.0217f, false},
+    // A phase lead so small (steps of about 1e-24 table steps) that the AVX
+    // loop leaves the oscillator lookups to the fill before it.
+    {"tiny phase lead", 44100, 0, 60, makeSettings(0.3f, 0.6f, 0.5f, 1e-25f, 0.8f, 0.3f, 0.5f),
+     0.3f, false},
+    // Silence after the first block, no feedback (gain 0): once the read
+    // points meet the silence the damping states decay towards zero and
+    // pass through subnormal values inside a block.
+    {"decaying tail", 44100, 0, 60, makeSettings(0.05f, 0.5f, 0.1f, 0.5f, 0.5f, 0.7f, 0.5f), 0.05f,
+     true},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) {
     *os << scenario.name;
 }
 
-class KernelReference : public ::testing::TestWithParam<Scenario> {};
+const char* pathName(KernelPath path) {
+    return path == KernelPath::avx ? "avx" : "sse2";
+}
+
+// Every scenario through every frame loop the processor supports.
+class KernelReference : public ::testing::TestWithParam<std::tuple<Scenario, KernelPath>> {};
 
 TEST_P(KernelReference, OptimisedKernelMatchesThePlainReading) {
-    const Scenario& scenario = GetParam();
+    const Scenario& scenario = std::get<0>(GetParam());
+    const KernelPath path = std::get<1>(GetParam());
+    if (!kernelPathSupported(path)) {
+        GTEST_SKIP() << "this processor has no " << pathName(path);
+    }
+    gSubnormalStates = 0;
     const auto engine = makeEngine();
+    engine->kernelPath = path;
     engine->setSampleRate(scenario.sampleRate);
     engine->note = scenario.note;
     applySettings(*engine, scenario.settings);
@@ -184,8 +229,9 @@ TEST_P(KernelReference, OptimisedKernelMatchesThePlainReading) {
     for (int b = 0; b < static_cast<int>(std::size(blocks)); ++b) {
         const int frames = blocks[b];
         const bool adding = b % 2 == 1;
-        const std::vector<float> inL = noise(frames, seed++);
-        const std::vector<float> inR = noise(frames, seed++);
+        const float level = scenario.silentAfterFirst && b > 0 ? 0.0f : 0.5f;
+        const std::vector<float> inL = noise(frames, seed++, level);
+        const std::vector<float> inR = noise(frames, seed++, level);
         const std::vector<float> start = noise(frames, seed++);
         std::vector<float> outL = start, outR = start, refL = start, refR = start;
         if (adding) {
@@ -196,8 +242,10 @@ TEST_P(KernelReference, OptimisedKernelMatchesThePlainReading) {
         referenceRender(*reference, inL.data(), inR.data(), refL.data(), refR.data(), frames,
                         adding);
         for (int i = 0; i < frames; ++i) {
-            ASSERT_NEAR(outL[i], refL[i], 1e-5f) << "block " << b << " frame " << i;
-            ASSERT_NEAR(outR[i], refR[i], 1e-5f) << "block " << b << " frame " << i;
+            ASSERT_EQ(bits(outL[i]), bits(refL[i]))
+                << outL[i] << " vs " << refL[i] << ", block " << b << " frame " << i;
+            ASSERT_EQ(bits(outR[i]), bits(refR[i]))
+                << outR[i] << " vs " << refR[i] << ", block " << b << " frame " << i;
         }
         frameCount += frames;
         if (b == 2) {
@@ -212,23 +260,25 @@ TEST_P(KernelReference, OptimisedKernelMatchesThePlainReading) {
     EXPECT_EQ(engine->phaseSmoothed, reference->phaseSmoothed);
     EXPECT_EQ(engine->depthSmoothed, reference->depthSmoothed);
     EXPECT_EQ(engine->mixSmoothed, reference->mixSmoothed);
-    EXPECT_NEAR(engine->dcOutL, reference->dcOutL, 1e-5f);
-    EXPECT_NEAR(engine->dcOutR, reference->dcOutR, 1e-5f);
-    EXPECT_NEAR(engine->dampOutL, reference->dampOutL, 1e-5f);
-    EXPECT_NEAR(engine->dampOutR, reference->dampOutR, 1e-5f);
-    float largest = 0.0f;
-    for (int i = 0; i < kLineLength; ++i) {
-        largest = std::max(largest, std::fabs(engine->lineL[i] - reference->lineL[i]));
-        largest = std::max(largest, std::fabs(engine->lineR[i] - reference->lineR[i]));
+    EXPECT_EQ(bits(engine->dcOutL), bits(reference->dcOutL));
+    EXPECT_EQ(bits(engine->dcOutR), bits(reference->dcOutR));
+    EXPECT_EQ(bits(engine->dampOutL), bits(reference->dampOutL));
+    EXPECT_EQ(bits(engine->dampOutR), bits(reference->dampOutR));
+    EXPECT_EQ(0, std::memcmp(engine->lineL, reference->lineL, sizeof engine->lineL));
+    EXPECT_EQ(0, std::memcmp(engine->lineR, reference->lineR, sizeof engine->lineR));
+    if (scenario.silentAfterFirst) {
+        EXPECT_GT(gSubnormalStates, 0) << "the tail never reached subnormal damping states";
     }
-    EXPECT_LT(largest, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, KernelReference, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, KernelReference,
+    ::testing::Combine(::testing::ValuesIn(kScenarios),
+                       ::testing::Values(KernelPath::sse2, KernelPath::avx)),
+    [](const ::testing::TestParamInfo<std::tuple<Scenario, KernelPath>>& info) {
+        std::string name = std::get<0>(info.param).name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name + "_" + pathName(std::get<1>(info.param));
+    });
 
 } // namespace
