@@ -144,12 +144,15 @@ void DelayEngine::setPhase(float value) {
     phaseTarget = kMaxPhaseLead * value;
 }
 
+// Values a host sends from outside 0..1 are limited here: a feedback gain
+// beyond +-1 or a damping coefficient of 1 and more would make the loop
+// grow without bound, and the root of a negative Dampen is NaN.
 void DelayEngine::setFeedback(float value) {
-    feedback = 2.0f * value - 1.0f;
+    feedback = 2.0f * std::fmin(std::fmax(value, 0.0f), 1.0f) - 1.0f;
 }
 
 void DelayEngine::setDampen(float value) {
-    const float root = std::sqrt(value);
+    const float root = std::sqrt(std::fmin(std::fmax(value, 0.0f), 1.0f));
     dampenRoot = root;
     const float c = kMaxDampCoeff * root;
     dampCoeff = c;

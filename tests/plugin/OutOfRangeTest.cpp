@@ -1,0 +1,43 @@
+// Values a little outside 0..1, as automation curves that overshoot send
+// them: the sound must stay finite. Before the engine limited them, a
+// Dampen just below 0 gave NaN at once (the root of a negative number) and
+// a Feedback above 1 a loop gain beyond 1 that reached infinity in seconds.
+#include <cmath>
+
+#include "tests/plugin/ModuleFixture.h"
+
+namespace {
+
+struct OutOfRange {
+    int32_t parameter;
+    float value;
+};
+
+class OutOfRangeTest : public ModuleTest, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(OutOfRangeTest, SoundStaysFinite) {
+    auto instance = makeRunning();
+    instance->setParameter(GetParam().parameter, GetParam().value);
+    // Five seconds at 44100 Hz: with a loop gain of 2 every 22.6 ms echo
+    // doubles, and 2^128 overflows a float after about 3 s.
+    constexpr int32_t kFrames = 512;
+    std::vector<float> left(kFrames), right(kFrames);
+    float* channels[] = {left.data(), right.data()};
+    for (int block = 0; block < 5 * 44100 / kFrames; ++block) {
+        for (int32_t n = 0; n < kFrames; ++n) {
+            left[n] = right[n] = 0.5f * std::sin(0.05f * static_cast<float>(block * kFrames + n));
+        }
+        instance->processReplacing(channels, channels, kFrames);
+        for (int32_t n = 0; n < kFrames; ++n) {
+            ASSERT_TRUE(std::isfinite(left[n]) && std::isfinite(right[n]))
+                << "block " << block << ", frame " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineLimits, OutOfRangeTest,
+                         ::testing::Values(OutOfRange{5, -1e-30f}, OutOfRange{5, -0.5f},
+                                           OutOfRange{5, 1.5f}, OutOfRange{4, 1.5f},
+                                           OutOfRange{4, -0.5f}, OutOfRange{4, 1.0f + 1e-6f}));
+
+} // namespace
