@@ -3,6 +3,7 @@
 // another thread processes audio and automates parameters.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "validate/AudioChecks.h"
@@ -63,6 +64,11 @@ void editor(Session& session) {
     std::string why;
     auto window = EditorWindow::create(why);
     if (!window) {
+        // A run inside a virtual display must not pass by skipping.
+        const char* required = std::getenv("QUARN_VALIDATE_REQUIRE_DISPLAY");
+        if (required != nullptr && required[0] == '1') {
+            fail(why);
+        }
         skip(why);
     }
     openIdleClose(*plugin, *window, "first opening");
