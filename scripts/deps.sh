@@ -7,7 +7,7 @@ set -eu
 what=${1:-test}
 
 demo_packages="cmake ninja-build g++ pkg-config libsndfile1-dev sox libsox-fmt-base"
-test_packages="$demo_packages libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine32:i386 xvfb xdotool imagemagick zam-plugins lsp-plugins-vst dpf-plugins-vst ardour libx11-dev clang-format valgrind"
+test_packages="$demo_packages libgtest-dev libbenchmark-dev g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 wine32:i386 xvfb xdotool imagemagick zam-plugins lsp-plugins-vst dpf-plugins-vst ardour libx11-dev clang-format valgrind clang libclang-rt-14-dev"
 
 case "$what" in
 demo) wanted=$demo_packages ;;
