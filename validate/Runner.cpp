@@ -10,7 +10,9 @@
 
 #include "validate/TestList.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,8 +204,33 @@ Outcome runIsolated(const TestCase& test, const Options& options, uint64_t seed)
 
 #endif
 
+#if defined(_WIN32)
+
+// Windows has no fork: a test runs in this process, and a crash in the
+// plug-in ends the run. The last words say which test and what happened,
+// with the closing line a caller looks for.
+const char* gRunningTest = nullptr;
+int gPassedSoFar = 0;
+int gFailedSoFar = 0;
+
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
+    std::printf("  %-7s  %-30s (0.000 s): the plug-in crashed (exception 0x%08lx)\n", "failed",
+                gRunningTest != nullptr ? gRunningTest : "?",
+                static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode));
+    std::printf("quarn-validate: %d passed, %d failed\n", gPassedSoFar, gFailedSoFar + 1);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 1);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+#endif
+
 Outcome runTest(const TestCase& test, const Options& options, uint64_t seed) {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    static const bool installed = (SetUnhandledExceptionFilter(reportCrash), true);
+    (void)installed;
+    gRunningTest = test.name;
+#else
     if (options.isolate) {
         return runIsolated(test, options, seed);
     }
@@ -243,12 +270,18 @@ int runValidation(const Options& options) {
             switch (outcome.status) {
             case Status::passed:
                 ++passed;
+#if defined(_WIN32)
+                gPassedSoFar = passed;
+#endif
                 break;
             case Status::skipped:
                 ++skipped;
                 break;
             case Status::failed:
                 ++failed;
+#if defined(_WIN32)
+                gFailedSoFar = failed;
+#endif
                 rerun.push_back("quarn-validate --strictness " +
                                 std::to_string(options.strictness) + " --seed " +
                                 std::to_string(seed) + " --only " + test.name + " " +
