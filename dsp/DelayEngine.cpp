@@ -159,6 +159,9 @@ void DelayEngine::setDampen(float value) {
     dampGain = (1.0f - c) / (1.0f + c);
 }
 
+// Limited to 0..1 like Feedback and Dampen: the kernel's ramp glides from
+// the old target across a whole block, so a huge value sent once would
+// scale that next block by the huge gain even after a sane value.
 void DelayEngine::setMix(float value) {
-    mixTarget = 1.0f - value;
+    mixTarget = 1.0f - std::fmin(std::fmax(value, 0.0f), 1.0f);
 }
