@@ -1,6 +1,7 @@
 // Programs, parameters and their texts, hostile values, and automation in
 // short sub-blocks as hosts with sample-accurate automation send it.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "validate/AudioChecks.h"
@@ -131,8 +132,21 @@ void hostileValues(Session& session) {
         if (plugin->getParameter(index) != original) {
             fail("parameter " + std::to_string(index) + " cannot be restored after huge values");
         }
-        // The huge values may have filled the plug-in's memory with noise;
-        // a reset clears it as a host's stop does.
+        // The sane value sounds at once: no glide from the huge one.
+        fillSignal(in, 256, session.random());
+        session.process(*plugin, in, out, 256);
+        const std::string after = "the first block after parameter " + std::to_string(index) +
+                                  " came back from a huge value";
+        checkOutput(out, 256, after);
+        // A signal at half scale through an effect at its own settings: far
+        // below 60 dB above full scale, unless a huge gain is still at work.
+        if (peak(out, 256) > 1000.0f) {
+            char text[48];
+            std::snprintf(text, sizeof(text), "a peak of %.3g in ", peak(out, 256));
+            fail(text + after);
+        }
+        // What the huge values may have left in the plug-in's memory is
+        // cleared as a host's stop does.
         plugin->suspend();
         plugin->resume();
     }
