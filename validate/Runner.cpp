@@ -238,10 +238,53 @@ Outcome runTest(const TestCase& test, const Options& options, uint64_t seed) {
     return runHere(test, options, seed);
 }
 
+// Empty when the file loads as a VST 2 module, else why not. On Linux the
+// trial runs in a child, so the tests' own loads stay the first (cold) ones.
+std::string loadProblem(const Options& options) {
+#if !defined(_WIN32)
+    int fds[2];
+    if (options.isolate && pipe(fds) == 0) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            std::string error;
+            const bool loaded = PluginModule::load(options.modulePath, error) != nullptr;
+            if (!loaded && write(fds[1], error.data(), error.size()) < 0) {
+                error.clear();
+            }
+            _exit(loaded ? 0 : 1);
+        }
+        close(fds[1]);
+        std::string error;
+        char buffer[512];
+        for (ssize_t got; (got = read(fds[0], buffer, sizeof(buffer))) > 0;) {
+            error.append(buffer, static_cast<size_t>(got));
+        }
+        close(fds[0]);
+        int status = 0;
+        while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (child > 0 && WIFSIGNALED(status)) {
+            return "the module crashed while loading (signal " + std::to_string(WTERMSIG(status)) +
+                   ")";
+        }
+        return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : error;
+    }
+#endif
+    std::string error;
+    return PluginModule::load(options.modulePath, error) ? std::string() : error;
+}
+
 } // namespace
 
 int runValidation(const Options& options) {
     const std::vector<TestCase> tests = allTests();
+    const std::string problem = loadProblem(options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "quarn-validate: %s\n", problem.c_str());
+        return 1;
+    }
     std::printf("quarn-validate: %s (strictness %d, seed %" PRIu64 ")\n",
                 options.modulePath.c_str(), options.strictness, options.seed);
     int passed = 0, failed = 0, skipped = 0;
