@@ -1,15 +1,16 @@
 #!/bin/sh
 # Builds Quarn for Linux, 32-bit and 64-bit Windows and the two sanitizer
 # configurations, and runs every test: natively, and the Windows builds'
-# tests under Wine against the real DLLs. Installs missing Debian packages
+# tests under Wine against the real DLLs; then the clang fuzz build, whose
+# libFuzzer targets each run for a bounded time. Installs missing Debian packages
 # first when run as root (otherwise says what to install).
 #   ./test.sh            everything
-#   ./test.sh linux      one configuration (linux, win32, win64, asan, tsan)
+#   ./test.sh linux      one configuration (linux, win32, win64, asan, tsan, fuzz)
 set -eu
 cd "$(dirname "$0")"
 scripts/deps.sh test
 
-presets=${*:-"linux win32 win64 asan tsan"}
+presets=${*:-"linux win32 win64 asan tsan fuzz"}
 status=0
 for preset in $presets; do
     echo "=== $preset: configure, build, test"

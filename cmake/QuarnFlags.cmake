@@ -21,3 +21,12 @@ if(NOT QUARN_SANITIZE STREQUAL "")
   add_compile_options(-fsanitize=${_quarn_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_quarn_san})
 endif()
+
+# The fuzz build: every object carries libFuzzer's coverage counters, the
+# fuzz targets link libFuzzer itself (tests/fuzz).
+if(QUARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARN_FUZZ needs clang (the fuzz preset sets it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

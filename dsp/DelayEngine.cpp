@@ -144,18 +144,24 @@ void DelayEngine::setPhase(float value) {
     phaseTarget = kMaxPhaseLead * value;
 }
 
+// Values a host sends from outside 0..1 are limited here: a feedback gain
+// beyond +-1 or a damping coefficient of 1 and more would make the loop
+// grow without bound, and the root of a negative Dampen is NaN.
 void DelayEngine::setFeedback(float value) {
-    feedback = 2.0f * value - 1.0f;
+    feedback = 2.0f * std::fmin(std::fmax(value, 0.0f), 1.0f) - 1.0f;
 }
 
 void DelayEngine::setDampen(float value) {
-    const float root = std::sqrt(value);
+    const float root = std::sqrt(std::fmin(std::fmax(value, 0.0f), 1.0f));
     dampenRoot = root;
     const float c = kMaxDampCoeff * root;
     dampCoeff = c;
     dampGain = (1.0f - c) / (1.0f + c);
 }
 
+// Limited to 0..1 like Feedback and Dampen: the kernel's ramp glides from
+// the old target across a whole block, so a huge value sent once would
+// scale that next block by the huge gain even after a sane value.
 void DelayEngine::setMix(float value) {
-    mixTarget = 1.0f - value;
+    mixTarget = 1.0f - std::fmin(std::fmax(value, 0.0f), 1.0f);
 }
