@@ -100,7 +100,12 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         if (editor == nullptr) {
             return 0;
         }
-        VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+        // The modifier flags come as a float; anything outside a byte (a
+        // careless host's garbage, NaN) means no modifier rather than an
+        // undefined conversion.
+        const unsigned char modifiers =
+            opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
+        VstKeyCode key{index, static_cast<unsigned char>(value), modifiers};
         return (opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
     }
     case effSetEditKnobMode:

@@ -3,6 +3,7 @@
 // knob mode and key requests. On all three targets.
 #include "ModuleFixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +35,11 @@ TEST_F(EditorRequests, KnobModesAndKeysAreTaken) {
     }
     EXPECT_EQ(instance->dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 1);
     EXPECT_EQ(instance->dispatch(effEditKeyUp, 'a', 0, nullptr, 0.0f), 1);
+    // Modifier floats no byte can hold (found by the dispatcher fuzzer).
+    for (float modifiers : {-2.9e16f, 1e30f, 256.0f, -1.0f, std::nanf("")}) {
+        EXPECT_EQ(instance->dispatch(effEditKeyDown, 'a', 0x41, nullptr, modifiers), 1);
+        EXPECT_EQ(instance->dispatch(effEditKeyUp, 'a', 0x41, nullptr, modifiers), 1);
+    }
     // Idle and close without an open change nothing.
     EXPECT_EQ(instance->dispatch(effEditIdle), 0);
     EXPECT_EQ(instance->dispatch(effEditClose), 0);
