@@ -82,6 +82,19 @@ struct VstMidiEvent {
     char reserved2;
 };
 
+// A system-exclusive event (kVstSysExType): the common head, then the dump's
+// length and address. The effect skips these; hosts and tests send them.
+struct VstSysexEvent {
+    int32_t type; // kVstSysExType
+    int32_t byteSize;
+    int32_t deltaFrames;
+    int32_t flags;
+    int32_t dumpBytes;
+    intptr_t resvd1;
+    char* sysexDump;
+    intptr_t resvd2;
+};
+
 // The list handed to effProcessEvents. The host allocates as many pointers as
 // numEvents says; the declared two are only the minimum.
 struct VstEvents {
@@ -142,6 +155,7 @@ static_assert(offsetof(AEffect, object) == (kIs64Bit ? 96 : 64), "object offset"
 static_assert(offsetof(AEffect, uniqueID) == (kIs64Bit ? 112 : 72), "uniqueID offset");
 static_assert(offsetof(AEffect, processReplacing) == (kIs64Bit ? 120 : 80),
               "processReplacing offset");
+static_assert(sizeof(VstSysexEvent) == (kIs64Bit ? 48 : 32), "sysex event size");
 static_assert(sizeof(VstTimeInfo) == 88, "time-info record size");
 static_assert(offsetof(VstTimeInfo, tempo) == 32, "tempo offset");
 static_assert(offsetof(VstTimeInfo, flags) == 84, "time-info flags offset");

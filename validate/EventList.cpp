@@ -36,10 +36,10 @@ void EventList::addSysex(int32_t deltaFrames) {
     if (sysexCount == sysex.size()) {
         return;
     }
-    SysexEvent& event = sysex[sysexCount++];
-    event = SysexEvent{};
+    VstSysexEvent& event = sysex[sysexCount++];
+    event = VstSysexEvent{};
     event.type = kVstSysExType;
-    event.byteSize = sizeof(SysexEvent) - 2 * sizeof(int32_t);
+    event.byteSize = sizeof(VstSysexEvent) - 2 * sizeof(int32_t);
     event.deltaFrames = deltaFrames;
     event.dumpBytes = static_cast<int32_t>(sysexBytes.size());
     event.sysexDump = sysexBytes.data();

@@ -8,19 +8,6 @@
 
 #include "plugin/vst_types.h"
 
-// A system-exclusive event as hosts send it: the common head, then the dump's
-// length and address.
-struct SysexEvent {
-    int32_t type; // kVstSysExType
-    int32_t byteSize;
-    int32_t deltaFrames;
-    int32_t flags;
-    int32_t dumpBytes;
-    intptr_t resvd1;
-    char* sysexDump;
-    intptr_t resvd2;
-};
-
 class EventList {
 public:
     static constexpr int kCapacity = 64;
@@ -36,7 +23,7 @@ public:
 
 private:
     std::array<VstMidiEvent, kCapacity> midi{};
-    std::array<SysexEvent, 8> sysex{};
+    std::array<VstSysexEvent, 8> sysex{};
     std::array<char, 16> sysexBytes{};
     size_t midiCount = 0;
     size_t sysexCount = 0;

@@ -4,23 +4,6 @@
 // event sits in memory of exactly its record's size.
 #include "tests/fuzz/FuzzPlugin.h"
 
-namespace {
-
-// A sysex event as hosts send it: the common head, the dump's length and
-// address.
-struct SysexEvent {
-    int32_t type;
-    int32_t byteSize;
-    int32_t deltaFrames;
-    int32_t flags;
-    int32_t dumpBytes;
-    intptr_t resvd1;
-    char* sysexDump;
-    intptr_t resvd2;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto plugin = fuzzInstance();
     FuzzReader input(data, size);
@@ -39,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         const bool sysex = kind % 4 == 1;
-        storage.emplace_back(sysex ? sizeof(SysexEvent) : sizeof(VstMidiEvent));
+        storage.emplace_back(sysex ? sizeof(VstSysexEvent) : sizeof(VstMidiEvent));
         unsigned char* record = storage.back().data();
         if (sysex) {
-            SysexEvent event{};
+            VstSysexEvent event{};
             event.type = kVstSysExType;
             event.byteSize = input.take<int32_t>();
             event.deltaFrames = input.take<int32_t>() % (2 * frames + 1);
