@@ -14,10 +14,21 @@
 
 namespace {
 
+// Standard input, read whole into memory first: a pipe cannot seek, and
+// libsndfile needs to for most formats (FLAC, AIFF, WAV with extra chunks).
+// The virtual-I/O callbacks serve it from the buffer.
+struct StdinBytes {
+    std::vector<unsigned char> bytes;
+    sf_count_t position = 0;
+};
+
 class SoundFileSource : public AudioSource {
 public:
-    SoundFileSource(SNDFILE* file, const SF_INFO& info, std::string path)
-        : file(file), info(info), path(std::move(path)) {}
+    // `backing` holds what a file opened on memory reads from; it outlives
+    // the file.
+    SoundFileSource(SNDFILE* file, const SF_INFO& info, std::string path,
+                    std::unique_ptr<StdinBytes> backing = nullptr)
+        : file(file), info(info), path(std::move(path)), backing(std::move(backing)) {}
     ~SoundFileSource() override { sf_close(file); }
     int channels() const override { return info.channels; }
     int sampleRate() const override { return info.samplerate; }
@@ -34,14 +45,7 @@ private:
     SNDFILE* file;
     SF_INFO info;
     std::string path;
-};
-
-// Standard input, read whole into memory first: a pipe cannot seek, and
-// libsndfile needs to for most formats (FLAC, AIFF, WAV with extra chunks).
-// The virtual-I/O callbacks serve it from the buffer.
-struct StdinBytes {
-    std::vector<unsigned char> bytes;
-    sf_count_t position = 0;
+    std::unique_ptr<StdinBytes> backing;
 };
 
 sf_count_t stdinLength(void* user) {
@@ -74,59 +78,42 @@ sf_count_t stdinTell(void* user) {
     return static_cast<StdinBytes*>(user)->position;
 }
 
-class StdinSource : public AudioSource {
-public:
-    StdinSource() {
-        unsigned char buffer[1 << 16];
-        ssize_t got = 0;
-        while ((got = ::read(STDIN_FILENO, buffer, sizeof(buffer))) != 0) {
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                throw runtimeError(std::string("cannot read standard input: ") +
-                                   std::strerror(errno));
+std::unique_ptr<AudioSource> openStdin() {
+    auto in = std::make_unique<StdinBytes>();
+    unsigned char buffer[1 << 16];
+    ssize_t got = 0;
+    while ((got = ::read(STDIN_FILENO, buffer, sizeof(buffer))) != 0) {
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
             }
-            in.bytes.insert(in.bytes.end(), buffer, buffer + got);
+            throw runtimeError(std::string("cannot read standard input: ") + std::strerror(errno));
         }
-        if (in.bytes.empty()) {
-            throw runtimeError("standard input is empty");
-        }
-        SF_VIRTUAL_IO io{stdinLength, stdinSeek, stdinRead, stdinWrite, stdinTell};
-        file = sf_open_virtual(&io, SFM_READ, &info, &in);
-        if (file == nullptr) {
-            throw runtimeError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
-        }
-        if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-            sf_close(file);
-            throw runtimeError("standard input has " + std::to_string(info.channels) +
-                               " channels; quarn-render reads mono or stereo files");
-        }
-        sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        in->bytes.insert(in->bytes.end(), buffer, buffer + got);
     }
-    ~StdinSource() override { sf_close(file); }
-    int channels() const override { return info.channels; }
-    int sampleRate() const override { return info.samplerate; }
-    int64_t frameCount() const override { return info.frames; }
-    int64_t read(float* interleaved, int64_t frames) override {
-        const sf_count_t count = sf_readf_float(file, interleaved, frames);
-        if (count < frames && sf_error(file) != SF_ERR_NO_ERROR) {
-            throw runtimeError(std::string("cannot read standard input: ") + sf_strerror(file));
-        }
-        return count;
+    if (in->bytes.empty()) {
+        throw runtimeError("standard input is empty");
     }
-
-private:
-    StdinBytes in;
+    SF_VIRTUAL_IO io{stdinLength, stdinSeek, stdinRead, stdinWrite, stdinTell};
     SF_INFO info{};
-    SNDFILE* file = nullptr;
-};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, in.get());
+    if (file == nullptr) {
+        throw runtimeError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
+    }
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+        sf_close(file);
+        throw runtimeError("standard input has " + std::to_string(info.channels) +
+                           " channels; quarn-render reads mono or stereo files");
+    }
+    sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    return std::make_unique<SoundFileSource>(file, info, "standard input", std::move(in));
+}
 
 } // namespace
 
 std::unique_ptr<AudioSource> openAudioFile(const std::string& path) {
     if (path == "-") {
-        return std::make_unique<StdinSource>();
+        return openStdin();
     }
     // libsndfile's own message for a missing file is a generic system error.
     struct stat status {};
