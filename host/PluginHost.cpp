@@ -1,5 +1,7 @@
 #include "host/PluginHost.h"
 
+#include "host/MidiEvent.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -359,15 +361,9 @@ intptr_t PluginInstance::sendMidi(const std::vector<Midi>& messages) {
     auto* list = reinterpret_cast<VstEvents*>(listBytes.data());
     list->numEvents = static_cast<int32_t>(messages.size());
     for (size_t i = 0; i < messages.size(); ++i) {
-        VstMidiEvent& event = events[i];
-        event = VstMidiEvent{};
-        event.type = kVstMidiType;
-        event.byteSize = sizeof(VstMidiEvent);
-        event.deltaFrames = messages[i].deltaFrames;
-        event.midiData[0] = static_cast<char>(messages[i].status);
-        event.midiData[1] = static_cast<char>(messages[i].data1);
-        event.midiData[2] = static_cast<char>(messages[i].data2);
-        list->events[i] = reinterpret_cast<VstEvent*>(&event);
+        const Midi& m = messages[i];
+        events[i] = makeMidiEvent(m.deltaFrames, m.status, m.data1, m.data2);
+        list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
     }
     return processEvents(list);
 }

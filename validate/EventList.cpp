@@ -1,5 +1,7 @@
 #include "validate/EventList.h"
 
+#include "host/MidiEvent.h"
+
 #include <cstring>
 
 EventList::EventList() {
@@ -22,13 +24,7 @@ void EventList::addMidi(int32_t deltaFrames, unsigned char status, unsigned char
         return;
     }
     VstMidiEvent& event = midi[midiCount++];
-    event = VstMidiEvent{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = deltaFrames;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
+    event = makeMidiEvent(deltaFrames, status, data1, data2);
     order.push_back(reinterpret_cast<VstEvent*>(&event));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/MidiEvent.h"
 #include "host/PluginHost.h"
 
 // The module built beside the test program, or the one QUARN_MODULE names.
@@ -78,13 +79,8 @@ struct EventList {
 
 inline VstMidiEvent midiEvent(int32_t deltaFrames, int status, int data1, int data2,
                               int32_t type = kVstMidiType) {
-    VstMidiEvent event{};
+    VstMidiEvent event = makeMidiEvent(deltaFrames, status, data1, data2);
     event.type = type;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = deltaFrames;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
     return event;
 }
 
