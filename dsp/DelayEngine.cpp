@@ -6,13 +6,6 @@
 
 namespace {
 
-constexpr int kSmoothedMode = 0;
-constexpr int kFirstTempoMode = 1;
-constexpr int kTempoModeCount = 3;
-constexpr int kMidiNoteMode = 4;
-static_assert(kFirstTempoMode + kTempoModeCount == kMidiNoteMode, "tempo modes are 1, 2, 3");
-static_assert(kMidiNoteMode + 1 == kModeCount, "midi note is the last mode");
-
 // Longest delay: one sample short of the line, so the read point never meets
 // the slot being written at the same offset.
 constexpr float kMaxDelay = 65535.0f;

@@ -18,6 +18,19 @@ constexpr int kMaxBlockFrames = 4096;
 // Delay-time modes: 0 "smoothed", 1 "tempo 2/3", 2 "tempo 1/1", 3 "tempo 3/2",
 // 4 "midi note".
 constexpr int kModeCount = 5;
+// The delay-time modes: "smoothed", three tempo modes (2/3, 1/1, 3/2 of the
+// note value at the host's tempo), "midi note".
+constexpr int kSmoothedMode = 0;
+constexpr int kFirstTempoMode = 1;
+constexpr int kTempoModeCount = 3;
+constexpr int kMidiNoteMode = 4;
+static_assert(kFirstTempoMode + kTempoModeCount == kMidiNoteMode, "tempo modes are 1, 2, 3");
+static_assert(kMidiNoteMode + 1 == kModeCount, "midi note is the last mode");
+
+// The modes whose delay follows the host's tempo.
+constexpr bool isTempoMode(int mode) {
+    return mode >= kFirstTempoMode && mode < kFirstTempoMode + kTempoModeCount;
+}
 
 // 65536 samples per line: the longest delay (65535 samples, 1.49 s at 44.1 kHz)
 // fits with room for the interpolation neighbours, and positions wrap with a

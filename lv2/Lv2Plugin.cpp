@@ -15,13 +15,8 @@
 namespace {
 
 constexpr int kDelayParameter = 0;
-constexpr int kMidiNoteMode = 4;
 constexpr uint8_t kNoteOnStatus = 0x90;
 constexpr uint8_t kStatusKindMask = 0xF0;
-
-bool isTempoMode(int mode) {
-    return mode >= 1 && mode <= 3;
-}
 
 float notANumber() {
     return std::numeric_limits<float>::quiet_NaN();

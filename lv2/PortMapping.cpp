@@ -15,8 +15,6 @@ constexpr int kFeedback = 4;
 constexpr int kDampen = 5;
 constexpr int kMix = 6;
 constexpr int kMode = kModeParameter;
-constexpr int kSmoothedMode = 0;
-constexpr int kMidiNoteMode = 4;
 
 // The value texts' factors. A phase of 16384 table steps is a whole period:
 // 360 / 16384 degrees per step, and v = 1 gives 5461.3335 steps, 120 degrees.
@@ -34,10 +32,6 @@ constexpr double kLongestDenominatorLog2 = 5.0;
 // closed-form inverse, in steps of one float: the inverse is formed in double
 // precision, so the engine's own single-precision rounding is all it misses.
 constexpr int kSearchSteps = 3;
-
-bool isTempoMode(int mode) {
-    return mode >= 1 && mode <= 3;
-}
 
 double clampUnit(double v) {
     return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;

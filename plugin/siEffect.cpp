@@ -78,7 +78,7 @@ void siEffect::render(float** inputs, float** outputs, int32_t sampleFrames) {
     // In the tempo modes the host is asked for its time information once per
     // block, before the lock: no host call is made while it is held.
     const int32_t mode = modeIndex.load(std::memory_order_relaxed);
-    VstTimeInfo* timeInfo = mode >= 1 && mode <= 3 ? fetchTempo() : nullptr;
+    VstTimeInfo* timeInfo = isTempoMode(mode) ? fetchTempo() : nullptr;
 
     EffectLockGuard guard(lock);
     if (timeInfo != nullptr) {

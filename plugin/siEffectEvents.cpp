@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kNoteOn = 0x9;
 constexpr int kProgramChange = 0xC;
-constexpr int32_t kMidiNoteMode = 4;
 
 // Ascending signed frame offsets; null entries (a broken host list) go last.
 bool earlierEvent(const VstEvent* a, const VstEvent* b) {
